@@ -41,10 +41,31 @@ constexpr Wording wordings[] = {
     {Kind::Other, QT_TRANSLATE_NOOP("FailureMessage", "the transfer failed"), true},
 };
 
+// A failure and the system's own few words on it, when it gave any: "could not reach the server
+// (Connection refused)".
+QString withSystemReason(const QString &phrase, const TransferFailure &failure)
+{
+    if (failure.systemReason.isEmpty())
+        return phrase;
+    //: A failure and the system's own few words on it, often in English: "could not reach the server
+    //: (Connection refused)".
+    return FailureMessage::tr("%1 (%2)").arg(phrase, PlainText::clean(failure.systemReason));
+}
+
+// A proxy setting may carry a user name and password ("http://ann:secret@proxy:3128"); they never reach
+// the screen. Everything up to the last "@" goes, so a password holding "/" or "@" goes whole too.
+QString withoutCredentials(const QString &setting)
+{
+    const qsizetype scheme = setting.indexOf(QLatin1String("://"));
+    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype at = setting.lastIndexOf(QLatin1Char('@'));
+    return at < hostStart ? setting : setting.left(hostStart) + setting.mid(at + 1);
+}
+
 // The proxy as it was set: "http_proxy=http://127.0.0.1:3128", or the address the desktop's settings gave.
 QString proxyNamed(const TransferFailure &failure)
 {
-    const QString address = PlainText::clean(failure.proxy);
+    const QString address = PlainText::clean(withoutCredentials(failure.proxy));
     return failure.proxySource.isEmpty() ? FailureMessage::tr("%1 from the desktop's settings").arg(address)
                                          : failure.proxySource + QLatin1Char('=') + address;
 }
@@ -69,9 +90,7 @@ QString proxyPhrase(const TransferFailure &failure)
                 .arg(proxy, PlainText::fromServer(failure.serverText));
         phrase = FailureMessage::tr("the proxy %1 failed").arg(proxy);
     }
-    return failure.systemReason.isEmpty()
-        ? phrase
-        : phrase + QLatin1String(" (") + PlainText::clean(failure.systemReason) + QLatin1Char(')');
+    return withSystemReason(phrase, failure);
 }
 
 // What went wrong, without the sizes: "could not reach the server (Connection refused)".
@@ -88,19 +107,12 @@ QString failurePhrase(const TransferResult &result, const QLocale &locale)
     if (chosen.kind == Kind::TimedOut)
         phrase = phrase.arg(locale.toString(result.timeoutSeconds));
     // The server's own words, when they are known, shown as the server's.
-    if (!failure.serverText.isEmpty())
-        phrase += QLatin1String(": \"") + PlainText::fromServer(failure.serverText) + QLatin1Char('"');
-    if (!chosen.withReason || failure.systemReason.isEmpty())
-        return phrase;
-    return phrase + QLatin1String(" (") + PlainText::clean(failure.systemReason) + QLatin1Char(')');
-}
-
-// "after 293.0 of 878.9 KiB", or "after 293.0 KiB" when the size was never told.
-QString sizesPhrase(const TransferResult &result, const QLocale &locale)
-{
-    return FailureMessage::tr("after %1")
-        .arg(result.expected > 0 ? DataSize::partOf(result.received, result.expected, locale)
-                                 : DataSize::text(result.received, locale));
+    if (!failure.serverText.isEmpty()) {
+        //: A failure and the server's own words it is about: the server's status line cannot be read:
+        //: "HTTP/1.1 2OO OK".
+        phrase = FailureMessage::tr("%1: \"%2\"").arg(phrase, PlainText::fromServer(failure.serverText));
+    }
+    return chosen.withReason ? withSystemReason(phrase, failure) : phrase;
 }
 
 } // namespace
@@ -126,11 +138,15 @@ QString FailureMessage::text(const QString &toolName, const TransferResult &resu
             .arg(toolName, reason);
     case TransferResult::Outcome::Incomplete: {
         // The body fell short without any failure: the server ended it early in good order.
-        const QString what = !result.failure.failed()
-            ? tr("the server ended the body %1").arg(sizesPhrase(result, locale))
-            : failurePhrase(result, locale) + QLatin1Char(' ') + sizesPhrase(result, locale);
-        return tr("The download of %1 is incomplete: %2.").arg(toolName, what) + QLatin1Char('\n')
-            + tr("The partial data is kept in %1.").arg(path);
+        const QString cause
+            = !result.failure.failed() ? tr("the server ended the body") : failurePhrase(result, locale);
+        const QString arrived = result.expected > 0
+            ? DataSize::partOf(result.received, result.expected, locale)
+            : DataSize::text(result.received, locale);
+        //: %2 says why, e.g. "the server closed the connection"; %3 is how much arrived: "293.0 of
+        //: 878.9 KiB", or "293.0 KiB" when the size was never told.
+        return tr("The download of %1 is incomplete: %2 after %3.\nThe partial data is kept in %4.")
+            .arg(toolName, cause, arrived, path);
     }
     case TransferResult::Outcome::CannotWrite:
         return tr("%1 could not be saved to %2: %3.").arg(toolName, path, reason);
@@ -168,6 +184,8 @@ QString FailureMessage::outcome(const QString &toolName, const TransferResult &r
         words = tr("could not be saved to %1").arg(where);
         break;
     }
+    //: How the last download ended, after the tool's name: "Vorn Scanner V1.40: 2.0 MiB saved in
+    //: ~/Downloads".
     return tr("%1: %2").arg(toolName, words);
 }
 
