@@ -245,20 +245,10 @@ QString withSystemReason(const QString &phrase, const QString &systemReason)
     return FailureMessage::tr("%1 (%2)").arg(phrase, PlainText::clean(systemReason));
 }
 
-// A proxy setting may carry a user name and password ("http://ann:secret@proxy:3128"); they never reach
-// the screen. Everything up to the last "@" goes, so a password holding "/" or "@" goes whole too.
-QString withoutCredentials(const QString &setting)
-{
-    const qsizetype scheme = setting.indexOf(QLatin1String("://"));
-    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
-    const qsizetype at = setting.lastIndexOf(QLatin1Char('@'));
-    return at < hostStart ? setting : setting.left(hostStart) + setting.mid(at + 1);
-}
-
 // The proxy as it was set: "http_proxy=http://127.0.0.1:3128", or the address the desktop's settings gave.
 QString proxyNamed(const TransferFailure &failure)
 {
-    const QString address = PlainText::clean(withoutCredentials(failure.proxy));
+    const QString address = PlainText::clean(PlainText::withoutCredentials(failure.proxy));
     return failure.proxySource.isEmpty() ? FailureMessage::tr("%1 from the desktop's settings").arg(address)
                                          : failure.proxySource + QLatin1Char('=') + address;
 }
