@@ -1,5 +1,6 @@
 #include "ui/failuremessage.h"
 
+#include <QMetaEnum>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -87,88 +88,76 @@ void TestFailureMessage::wording_data()
     nothing.received = 0;
     QTest::newRow("closed before the body") << nothing << u"C"_qs
                                             << failed
-            + u"the server closed the connection before any of the archive arrived. The earlier archive, if "
-              u"any, "
-              "is unchanged."_qs;
-    // Refusals: the answer is not the archive, or the file or the folder cannot be had. Their words are
-    // clauses, which the sentence around them ends.
-    const QString unchanged = u". The earlier archive, if any, is unchanged."_qs;
-    const auto notTheArchive = [&](const char *tag, const Refusal &refusal, const QString &phrase) {
-        QTest::newRow(tag) << ending(Outcome::NotTheArchive, refusal) << u"C"_qs
-                           << failed + phrase + unchanged;
-    };
-    const auto cannotWrite = [&](const char *tag, const Refusal &refusal, const QString &phrase,
-                                 const QString &path = u"/d/Vorn Scanner V1.40.rar.part"_qs) {
-        TransferResult result = ending(Outcome::CannotWrite, refusal);
-        result.path = path;
-        const QString where = path.isEmpty() ? QString() : u" to "_qs + path;
-        QTest::newRow(tag) << result << u"C"_qs
-                           << tool + u" could not be saved"_qs + where + u": "_qs + phrase + u'.';
-    };
+            + u"the server closed the connection before any of the archive arrived. The earlier archive, "
+              "if any, is unchanged."_qs;
+    // Refusals, one row per kind: the answer is not the archive, or the file or the folder cannot be had.
+    // Their words are clauses, which the sentence around them ends.
     using Refused = Refusal::Kind;
-    const QString userDirs = u"/h/.config/user-dirs.dirs"_qs;
-    notTheArchive("no data", {Refused::NoData}, u"the server sent no data"_qs);
-    notTheArchive("other success", {.kind = Refused::OtherSuccess, .status = 226},
+    const QString unchanged = u". The earlier archive, if any, is unchanged."_qs;
+    const auto refused
+        = [&](const Refusal &refusal, const QString &phrase, const QString &path = u"/d/t.part"_qs) {
+              const bool answer = refusal.kind < Refused::FolderUnknown;
+              TransferResult result = ending(answer ? Outcome::NotTheArchive : Outcome::CannotWrite, refusal);
+              result.path = path;
+              const QString where = path.isEmpty() ? u": "_qs : u" to "_qs + path + u": "_qs;
+              QTest::newRow(QMetaEnum::fromType<Refused>().valueToKey(int(refusal.kind)))
+                  << result << u"C"_qs
+                  << (answer ? failed + phrase + unchanged
+                             : tool + u" could not be saved"_qs + where + phrase + u'.');
+          };
+    const auto saying
+        = [](Refused kind, const QString &text) { return Refusal{.kind = kind, .serverText = text}; };
+    const QString userDirs = u"/h/user-dirs.dirs"_qs;
+    refused({Refused::NoData}, u"the server sent no data"_qs);
+    refused({.kind = Refused::OtherSuccess, .status = 226},
         u"the server answered with status 226 instead of sending the archive"_qs);
-    notTheArchive("encoded", {.kind = Refused::Encoded, .serverText = u"gzip"_qs},
+    refused(saying(Refused::Encoded, u"gzip"_qs),
         u"the server sent the archive encoded (gzip) although it was asked not to"_qs);
-    notTheArchive("web page", {Refused::WebPage}, u"the server sent a web page instead of the archive"_qs);
-    notTheArchive("bad length", {.kind = Refused::BadLength, .serverText = u"2.5e3"_qs},
+    refused({Refused::WebPage}, u"the server sent a web page instead of the archive"_qs);
+    refused(saying(Refused::BadLength, u"2.5e3"_qs),
         u"the server announced a size that cannot be right (\"2.5e3\")"_qs);
-    notTheArchive("part only", {.kind = Refused::PartOnly, .serverText = u"bytes 0-499/600"_qs},
-        u"the server sent only part of the archive (\"bytes 0-499/600\")"_qs);
-    notTheArchive(
-        "part without range", {Refused::PartWithoutRange}, u"the server sent only part of the archive"_qs);
-    notTheArchive("multipart", {Refused::Multipart},
+    refused(saying(Refused::PartOnly, u"bytes 1-9/10"_qs),
+        u"the server sent only part of the archive (\"bytes 1-9/10\")"_qs);
+    refused({Refused::PartWithoutRange}, u"the server sent only part of the archive"_qs);
+    refused({Refused::Multipart},
         u"the server sent the archive wrapped in parts (multipart/byteranges) instead of as it is"_qs);
-    notTheArchive("unknown total", {.kind = Refused::UnknownTotal, .serverText = u"bytes 0-499/*"_qs},
-        u"the server did not say how large the whole archive is (it sent \"bytes 0-499/*\")"_qs);
-    notTheArchive("two sizes", {.kind = Refused::TwoSizes, .size = 200, .otherSize = 100},
+    refused(saying(Refused::UnknownTotal, u"bytes 0-9/*"_qs),
+        u"the server did not say how large the whole archive is (it sent \"bytes 0-9/*\")"_qs);
+    refused({.kind = Refused::TwoSizes, .size = 200, .otherSize = 100},
         u"the server announced two different sizes: 200 bytes as its length and 100 in its range"_qs);
-    notTheArchive("unreadable digest", {Refused::UnreadableDigest},
-        u"the server gave a checksum of the archive that cannot be read"_qs);
+    refused({Refused::UnreadableDigest}, u"the server gave a checksum of the archive that cannot be read"_qs);
     // The plural forms are tst_translations'.
-    notTheArchive("more than announced", {.kind = Refused::MoreThanAnnounced, .size = 5000000000},
+    refused({.kind = Refused::MoreThanAnnounced, .size = 5000000000},
         u"the server sent more than the 5000000000 bytes it announced"_qs);
-    notTheArchive("digest mismatch", {Refused::DigestMismatch},
-        u"the archive did not match the checksum the server gave"_qs);
-    cannotWrite("folder unknown", {Refused::FolderUnknown}, u"the folder to save in is unknown"_qs);
-    cannotWrite("link", {Refused::Link}, u"it is a link, and a download never writes through a link"_qs);
-    cannotWrite("not a regular file", {Refused::NotRegularFile}, u"it is not a regular file"_qs);
-    cannotWrite("other user's file", {Refused::OtherUsersFile},
+    refused({Refused::DigestMismatch}, u"the archive did not match the checksum the server gave"_qs);
+    refused({Refused::FolderUnknown}, u"the folder to save in is unknown"_qs);
+    refused({Refused::Link}, u"it is a link, and a download never writes through a link"_qs);
+    refused({Refused::NotRegularFile}, u"it is not a regular file"_qs);
+    refused({Refused::OtherUsersFile},
         u"it belongs to another user, and a download only writes files of its own"_qs);
-    cannotWrite("hard linked", {Refused::HardLinked},
+    refused({Refused::HardLinked},
         u"it has other names as well (hard links), and a download never writes into such a file"_qs);
-    cannotWrite("being written", {Refused::BeingWritten}, u"another download is writing this file"_qs);
-    cannotWrite(
-        "changed at open", {Refused::ChangedAtOpen}, u"someone changed the file as soon as it was opened"_qs);
-    cannotWrite("changed while written", {Refused::ChangedWhileWritten},
-        u"the file was changed while it was being written"_qs);
-    cannotWrite("changed size", {.kind = Refused::ChangedSize, .size = 1024, .otherSize = 2098176},
+    refused({Refused::BeingWritten}, u"another download is writing this file"_qs);
+    refused({Refused::ChangedAtOpen}, u"someone changed the file as soon as it was opened"_qs);
+    refused({Refused::ChangedWhileWritten}, u"the file was changed while it was being written"_qs);
+    refused({.kind = Refused::ChangedSize, .size = 1024, .otherSize = 2098176},
         u"the file was changed while it was being written (it holds 1024 bytes, not 2098176)"_qs);
-    cannotWrite("replaced", {Refused::Replaced}, u"the file was replaced while it was being written"_qs);
-    cannotWrite("given another name", {Refused::GivenAnotherName},
-        u"the file was given another name while it was being written"_qs);
-    cannotWrite("not confirmed", {.kind = Refused::NotConfirmed, .systemReason = u"Input/output error"_qs},
-        u"the new archive is in place, but the system could not confirm that it is on the disk (Input/output error)"_qs);
-    cannotWrite("system", Refusal::system(ENOSPC), u"No space left on device"_qs);
-    cannotWrite(
-        "no home", {Refused::NoHome}, u"there is no home folder to find the download folder in"_qs, {});
-    cannotWrite("download folder relative", {.kind = Refused::DownloadFolderRelative, .path = userDirs},
-        u"the download folder set in /h/.config/user-dirs.dirs is not an absolute path"_qs,
-        u"\"Downloads\""_qs);
-    cannotWrite("download folder not UTF-8", {.kind = Refused::DownloadFolderUnspellable, .path = userDirs},
-        u"the name of the download folder set in /h/.config/user-dirs.dirs is not valid in the system's "
-        u"encoding "
-        "of file names"_qs,
+    refused({Refused::Replaced}, u"the file was replaced while it was being written"_qs);
+    refused({Refused::GivenAnotherName}, u"the file was given another name while it was being written"_qs);
+    refused({.kind = Refused::NotConfirmed, .systemReason = u"Input/output error"_qs},
+        u"the new archive is in place, but the system could not confirm that it is on the disk "
+        "(Input/output error)"_qs);
+    refused(Refusal::system(ENOSPC), u"No space left on device"_qs);
+    refused({Refused::NoHome}, u"there is no home folder to find the download folder in"_qs, {});
+    refused({.kind = Refused::DownloadFolderRelative, .path = userDirs},
+        u"the download folder set in /h/user-dirs.dirs is not an absolute path"_qs, u"\"dl\""_qs);
+    refused({.kind = Refused::DownloadFolderUnspellable, .path = userDirs},
+        u"the name of the download folder set in /h/user-dirs.dirs is not valid in the system's "
+        "encoding of file names"_qs,
         u"/h/dl\ufffd"_qs);
-    cannotWrite("user-dirs.dirs not a file", {.kind = Refused::ConfigNotRegularFile, .path = userDirs},
-        u"the download folder cannot be read from /h/.config/user-dirs.dirs, which is not a regular file"_qs,
-        {});
-    cannotWrite("folder not made",
-        {.kind = Refused::FolderNotMade,
-            .systemReason = u"Not a directory"_qs,
-            .path = u"/h/file/Downloads"_qs},
+    refused({.kind = Refused::ConfigNotRegularFile, .path = userDirs},
+        u"the download folder cannot be read from /h/user-dirs.dirs, which is not a regular file"_qs, {});
+    refused({.kind = Refused::FolderNotMade, .systemReason = u"Not a directory"_qs},
         u"the folder could not be created (Not a directory)"_qs, u"/h/file/Downloads"_qs);
     // A status by its number and standard meaning; the server's own phrase is never shown.
     const auto status = [&](const char *tag, int status, const QString &phrase, const QString &proxy = {}) {
@@ -182,9 +171,8 @@ void TestFailureMessage::wording_data()
     status("unknown status", 599, u"the server answered 599"_qs);
     // The proxy setting to mend, without its password.
     status("407 from the proxy", 407,
-        u"the proxy http_proxy=http://127.0.0.1:3128 asks for a user name and password (it answered 407, "
-        u"Proxy "
-        "Authentication Required)"_qs,
+        u"the proxy http_proxy=http://127.0.0.1:3128 asks for a user name and password (it answered "
+        "407, Proxy Authentication Required)"_qs,
         u"http://ann:secret@127.0.0.1:3128"_qs);
     // The proxy and the setting it came from are named, whether the setting cannot be read (malformed,
     // a port out of range) or the proxy fails.
@@ -210,18 +198,17 @@ void TestFailureMessage::wording_data()
     QTest::newRow("proxy with a password")
         << atProxy(Kind::CouldNotConnect, u"http_proxy"_qs, u"http://ann:se/cr@t@127.0.0.1:9"_qs) << u"C"_qs
         << failed + u"could not reach the proxy http_proxy=http://127.0.0.1:9."_qs;
-    TransferResult refused = atProxy(Kind::Protocol, QString(), u"http://10.0.0.1:8080"_qs);
-    refused.failure.serverText = u"403"_qs;
-    QTest::newRow("proxy refuses CONNECT") << refused << u"C"_qs
+    TransferResult connect = atProxy(Kind::Protocol, QString(), u"http://10.0.0.1:8080"_qs);
+    connect.failure.serverText = u"403"_qs;
+    QTest::newRow("proxy refuses CONNECT") << connect << u"C"_qs
                                            << failed
-            + u"the proxy http://10.0.0.1:8080 from the desktop's settings refused to open a connection to "
-              "the server (it answered 403, Forbidden)."_qs;
-    refused.failure.serverText = u"407"_qs;
-    QTest::newRow("proxy asks for a password at CONNECT") << refused << u"C"_qs
+            + u"the proxy http://10.0.0.1:8080 from the desktop's settings refused to open a connection "
+              "to the server (it answered 403, Forbidden)."_qs;
+    connect.failure.serverText = u"407"_qs;
+    QTest::newRow("proxy asks for a password at CONNECT") << connect << u"C"_qs
                                                           << failed
-            + u"the proxy http://10.0.0.1:8080 from the desktop's settings asks for a user name and password "
-              u"(it "
-              "answered 407, Proxy Authentication Required)."_qs;
+            + u"the proxy http://10.0.0.1:8080 from the desktop's settings asks for a user name and "
+              "password (it answered 407, Proxy Authentication Required)."_qs;
     QTest::newRow("head too large") << failure(Outcome::NetworkFailed, Kind::HeadTooLarge) << u"C"_qs
                                     << failed + u"the server's answer head is too large."_qs;
     TransferResult statusLine = failure(Outcome::NetworkFailed, Kind::BadStatusLine);
@@ -294,9 +281,9 @@ void TestFailureMessage::outcome_data()
         << int(Outcome::Cancelled) << qint64(10 * 1024) << part << u"Vorn Scanner V1.40: cancelled"_qs;
     QTest::newRow("cancelled before the body")
         << int(Outcome::Cancelled) << qint64(0) << part << u"Vorn Scanner V1.40: cancelled"_qs;
-    QTest::newRow("incomplete") << int(Outcome::Incomplete) << qint64(6000) << part
-                                << u"Vorn Scanner V1.40: incomplete, 5.9 KiB kept in ~/tools/Vorn Scanner "
-                                   "V1.40.rar.part"_qs;
+    QTest::newRow("incomplete")
+        << int(Outcome::Incomplete) << qint64(6000) << part
+        << u"Vorn Scanner V1.40: incomplete, 5.9 KiB kept in ~/tools/Vorn Scanner V1.40.rar.part"_qs;
 }
 
 void TestFailureMessage::outcome()
