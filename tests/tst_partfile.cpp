@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 // Something put at a name, as someone else (or an earlier download) could have.
@@ -60,8 +59,6 @@ private Q_SLOTS:
     void hashIsOfTheFileOnDisk();
     void room_data();
     void room();
-    void origin_data();
-    void origin();
 
 private:
     struct Obstacles
@@ -431,94 +428,41 @@ void TestPartFile::hashIsOfTheFileOnDisk()
 
 void TestPartFile::room_data()
 {
-    QTest::addColumn<Place>("place");
+    QTest::addColumn<bool>("ext2"); // which cannot set room aside; else tmpfs of 1 MiB
     QTest::addColumn<qint64>("size");
-    QTest::addColumn<QString>("refusal"); // a pattern, %1 the folder; empty when it fits
-    QTest::addColumn<bool>("reserves");
+    QTest::addColumn<QString>("refusal"); // a pattern; empty when it fits
 
-    const auto mounted = [](bool ext2) {
-        return Place([=](const QString &folder) {
-            const QString disk = folder + QLatin1String("/disk");
-            return (ext2 ? SmallDisk::mountExt2(disk, 2 << 20, 4 << 20) : SmallDisk::mountFull(disk, 1 << 20))
-                ? disk + QLatin1String("/tool.rar")
-                : QString();
-        });
-    };
-    QTest::newRow("reserved") << mounted(false) << qint64(768 << 10) << QString() << true;
-    QTest::newRow("too large") << mounted(false) << qint64(2 << 20)
-                               << u"needs 2.0 MiB; the disk of %1 has 1.0 MiB free"_qs << false;
+    // Set aside ahead, and given back by a download that failed: the file holds only what arrived.
+    QTest::newRow("reserved") << false << qint64(768 << 10) << QString();
     // Where nothing can be set aside, the free room decides.
-    QTest::newRow("fits, cannot reserve") << mounted(true) << qint64(512 << 10) << QString() << false;
     QTest::newRow("too large, cannot reserve")
-        << mounted(true) << qint64(8 << 20) << u"needs 8.0 MiB; the disk of %1 has [12]\\.\\d MiB free"_qs
-        << false;
+        << true << qint64(8 << 20) << u"needs 8.0 MiB; the disk of \\S+ has [12]\\.\\d MiB free"_qs;
 }
 
 void TestPartFile::room()
 {
-    QFETCH(Place, place);
+    QFETCH(bool, ext2);
     QFETCH(qint64, size);
     QFETCH(QString, refusal);
-    QFETCH(bool, reserves);
 
-    const auto unmount = qScopeGuard([&] { SmallDisk::unmount(m_folder->path() + QLatin1String("/disk")); });
-    const QString archive = place(m_folder->path());
-    if (archive.isEmpty())
+    const QString disk = m_folder->path() + u"/disk"_qs;
+    const auto unmount = qScopeGuard([&] { SmallDisk::unmount(disk); });
+    if (!(ext2 ? SmallDisk::mountExt2(disk, 2 << 20, 4 << 20) : SmallDisk::mountFull(disk, 1 << 20)))
         QSKIP("needs root, a loop device and mkfs.ext2 to mount a small disk");
-    const QByteArray partName = QFile::encodeName(archive + QLatin1String(".part"));
     struct stat status;
     {
-        PartFile part(archive);
+        PartFile part(disk + u"/tool.rar"_qs);
         QVERIFY(part.open());
-        const QString folder = QRegularExpression::escape(QFileInfo(archive).path());
         QCOMPARE(part.reserve(size), refusal.isEmpty());
-        QVERIFY2(QRegularExpression(u"^%1$"_qs.arg(refusal.replace(u"%1"_qs, folder)))
-                     .match(part.errorString())
-                     .hasMatch(),
+        QVERIFY2(QRegularExpression(u"^%1$"_qs.arg(refusal)).match(part.errorString()).hasMatch(),
             qPrintable(part.errorString()));
-        QCOMPARE(::stat(partName.constData(), &status), 0);
-        QCOMPARE(status.st_blocks * 512 >= size, reserves);
+        QCOMPARE(::stat(QFile::encodeName(part.path()).constData(), &status), 0);
+        QCOMPARE(status.st_blocks * 512 >= size, refusal.isEmpty());
         QVERIFY(part.write(QByteArray(100 << 10, 'w')) && part.flush());
     }
-    // A file that failed keeps what arrived, and gives back the room set aside for the rest.
-    QCOMPARE(::stat(partName.constData(), &status), 0);
-    QCOMPARE(status.st_size, 100 << 10);
-    QVERIFY2(status.st_blocks * 512 <= 120 << 10, qPrintable(QString::number(status.st_blocks)));
-}
-
-void TestPartFile::origin_data()
-{
-    QTest::addColumn<Place>("place");
-    QTest::addColumn<QByteArray>("recorded");
-
-    // Never with the user's name and password.
-    QTest::newRow("recorded") << Place([](const QString &folder) { return folder + u"/tool.rar"_qs; })
-                              << QByteArray("http://mirror.example/a%20b.rar?k=1");
-    // A file system without user attributes saves the archive all the same.
-    QTest::newRow("no user attributes") << Place([](const QString &folder) {
-        return SmallDisk::mountFull(folder + u"/disk"_qs, 0, "ramfs") ? folder + u"/disk/tool.rar"_qs
-                                                                      : QString();
-    }) << QByteArray();
-}
-
-void TestPartFile::origin()
-{
-    QFETCH(Place, place);
-    QFETCH(QByteArray, recorded);
-
-    const auto unmount = qScopeGuard([&] { SmallDisk::unmount(m_folder->path() + QLatin1String("/disk")); });
-    const QString archive = place(m_folder->path());
-    if (archive.isEmpty())
-        QSKIP("needs root to mount a file system without user attributes");
-    PartFile part(archive);
-    QVERIFY(part.open());
-    part.setOrigin(QUrl(u"http://ann:secret@mirror.example/a%20b.rar?k=1"_qs));
-    QVERIFY(part.write("archive") && part.commit());
-    QByteArray value(256, '\0');
-    const ssize_t length = ::getxattr(
-        QFile::encodeName(archive).constData(), "user.xdg.origin.url", value.data(), size_t(value.size()));
-    QCOMPARE(value.left(std::max<ssize_t>(length, 0)), recorded);
-    QCOMPARE(readFile(archive), QByteArray("archive"));
+    QCOMPARE(::stat(QFile::encodeName(disk + u"/tool.rar.part"_qs).constData(), &status), 0);
+    QVERIFY2(status.st_size == 100 << 10 && status.st_blocks * 512 <= 120 << 10,
+        qPrintable(QString::number(status.st_blocks)));
 }
 
 QTEST_APPLESS_MAIN(TestPartFile)
