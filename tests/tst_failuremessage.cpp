@@ -1,17 +1,20 @@
 #include "ui/failuremessage.h"
 
+#include <QMetaEnum>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
 const QString tool = u"Vorn Scanner V1.40"_qs;
 
-TransferResult ending(TransferResult::Outcome outcome, const QString &reason = {})
+TransferResult ending(TransferResult::Outcome outcome, const Refusal &refusal = {})
 {
     TransferResult result;
     result.outcome = outcome;
-    result.reason = reason;
+    result.refusal = refusal;
     result.received = 300000;
     result.expected = 900000;
     result.path = u"/d/Vorn Scanner V1.40.rar.part"_qs;
@@ -81,12 +84,98 @@ void TestFailureMessage::wording_data()
         << failure(Outcome::Incomplete, Kind::ConnectionClosed) << u"de_DE"_qs
         << u"The download of Vorn Scanner V1.40 is incomplete: the server closed the connection after "
            "293,0 of 878,9 KiB.\nThe partial data is kept in /d/Vorn Scanner V1.40.rar.part."_qs;
-    // The file's own reasons are clauses: the sentence around them ends them.
-    QTest::newRow("cannot write") << ending(Outcome::CannotWrite, u"another download is writing this file"_qs)
-                                  << u"C"_qs
-                                  << tool
-            + u" could not be saved to /d/Vorn Scanner V1.40.rar.part: another "
-              "download is writing this file."_qs;
+    TransferResult nothing = failure(Outcome::Incomplete, Kind::ConnectionClosed);
+    nothing.received = 0;
+    QTest::newRow("closed before the body") << nothing << u"C"_qs
+                                            << failed
+            + u"the server closed the connection before any of the archive arrived. The earlier archive, "
+              "if any, is unchanged."_qs;
+    // Refusals, one row per kind: the answer is not the archive, or the file or the folder cannot be had.
+    // Their words are clauses, which the sentence around them ends.
+    using Refused = Refusal::Kind;
+    const QString unchanged = u". The earlier archive, if any, is unchanged."_qs;
+    const auto refused
+        = [&](const Refusal &refusal, const QString &phrase, const QString &path = u"/d/t.part"_qs) {
+              const bool answer = refusal.kind < Refused::FolderUnknown;
+              TransferResult result = ending(answer ? Outcome::NotTheArchive : Outcome::CannotWrite, refusal);
+              result.path = path;
+              const QString where = path.isEmpty() ? u": "_qs : u" to "_qs + path + u": "_qs;
+              QTest::newRow(QMetaEnum::fromType<Refused>().valueToKey(int(refusal.kind)))
+                  << result << u"C"_qs
+                  << (answer ? failed + phrase + unchanged
+                             : tool + u" could not be saved"_qs + where + phrase + u'.');
+          };
+    const auto saying
+        = [](Refused kind, const QString &text) { return Refusal{.kind = kind, .serverText = text}; };
+    const QString userDirs = u"/h/user-dirs.dirs"_qs;
+    refused({Refused::NoData}, u"the server sent no data"_qs);
+    refused({.kind = Refused::OtherSuccess, .status = 226},
+        u"the server answered with status 226 instead of sending the archive"_qs);
+    refused(saying(Refused::Encoded, u"gzip"_qs),
+        u"the server sent the archive encoded (gzip) although it was asked not to"_qs);
+    refused({Refused::WebPage}, u"the server sent a web page instead of the archive"_qs);
+    refused(saying(Refused::BadLength, u"2.5e3"_qs),
+        u"the server announced a size that cannot be right (\"2.5e3\")"_qs);
+    refused(saying(Refused::PartOnly, u"bytes 1-9/10"_qs),
+        u"the server sent only part of the archive (\"bytes 1-9/10\")"_qs);
+    refused({Refused::PartWithoutRange}, u"the server sent only part of the archive"_qs);
+    refused({Refused::Multipart},
+        u"the server sent the archive wrapped in parts (multipart/byteranges) instead of as it is"_qs);
+    refused(saying(Refused::UnknownTotal, u"bytes 0-9/*"_qs),
+        u"the server did not say how large the whole archive is (it sent \"bytes 0-9/*\")"_qs);
+    refused({.kind = Refused::TwoSizes, .size = 200, .otherSize = 100},
+        u"the server announced two different sizes: 200 bytes as its length and 100 in its range"_qs);
+    refused({Refused::UnreadableDigest}, u"the server gave a checksum of the archive that cannot be read"_qs);
+    // The plural forms are tst_translations'.
+    refused({.kind = Refused::MoreThanAnnounced, .size = 5000000000},
+        u"the server sent more than the 5000000000 bytes it announced"_qs);
+    refused({Refused::DigestMismatch}, u"the archive did not match the checksum the server gave"_qs);
+    refused({Refused::FolderUnknown}, u"the folder to save in is unknown"_qs);
+    refused({Refused::Link}, u"it is a link, and a download never writes through a link"_qs);
+    refused({Refused::NotRegularFile}, u"it is not a regular file"_qs);
+    refused({Refused::OtherUsersFile},
+        u"it belongs to another user, and a download only writes files of its own"_qs);
+    refused({Refused::HardLinked},
+        u"it has other names as well (hard links), and a download never writes into such a file"_qs);
+    refused({Refused::BeingWritten}, u"another download is writing this file"_qs);
+    refused({Refused::ChangedAtOpen}, u"someone changed the file as soon as it was opened"_qs);
+    refused({Refused::ChangedWhileWritten}, u"the file was changed while it was being written"_qs);
+    refused({.kind = Refused::ChangedSize, .size = 1024, .otherSize = 2098176},
+        u"the file was changed while it was being written (it holds 1024 bytes, not 2098176)"_qs);
+    refused({Refused::Replaced}, u"the file was replaced while it was being written"_qs);
+    refused({Refused::GivenAnotherName}, u"the file was given another name while it was being written"_qs);
+    refused({.kind = Refused::NotConfirmed, .systemReason = u"Input/output error"_qs},
+        u"the new archive is in place, but the system could not confirm that it is on the disk "
+        "(Input/output error)"_qs);
+    refused({.kind = Refused::NoRoom, .size = 67108864, .otherSize = 21076377, .path = u"/media/a\u202Eb"_qs},
+        u"needs 64.0 MiB; the disk of /media/ab has 20.1 MiB free"_qs);
+    refused(Refusal::system(ENOSPC), u"No space left on device"_qs);
+    refused({Refused::NoHome}, u"there is no home folder to find the download folder in"_qs, {});
+    refused({.kind = Refused::DownloadFolderRelative, .path = userDirs},
+        u"the download folder set in /h/user-dirs.dirs is not an absolute path"_qs, u"\"dl\""_qs);
+    refused({.kind = Refused::DownloadFolderUnspellable, .path = userDirs},
+        u"the name of the download folder set in /h/user-dirs.dirs is not valid in the system's "
+        "encoding of file names"_qs,
+        u"/h/dl\ufffd"_qs);
+    refused({.kind = Refused::ConfigNotRegularFile, .path = userDirs},
+        u"the download folder cannot be read from /h/user-dirs.dirs, which is not a regular file"_qs, {});
+    refused({.kind = Refused::FolderNotMade, .systemReason = u"Not a directory"_qs},
+        u"the folder could not be created (Not a directory)"_qs, u"/h/file/Downloads"_qs);
+    // A status by its number and standard meaning; the server's own phrase is never shown.
+    const auto status = [&](const char *tag, int status, const QString &phrase, const QString &proxy = {}) {
+        TransferResult result = ending(Outcome::ServerRefused);
+        result.status = status;
+        result.failure.proxy = proxy;
+        result.failure.proxySource = u"http_proxy"_qs;
+        QTest::newRow(tag) << result << u"C"_qs << failed + phrase + unchanged;
+    };
+    status("404", 404, u"the server answered 404, Not Found"_qs);
+    status("unknown status", 599, u"the server answered 599"_qs);
+    // The proxy setting to mend, without its password.
+    status("407 from the proxy", 407,
+        u"the proxy http_proxy=http://127.0.0.1:3128 asks for a user name and password (it answered "
+        "407, Proxy Authentication Required)"_qs,
+        u"http://ann:secret@127.0.0.1:3128"_qs);
     // The proxy and the setting it came from are named, whether the setting cannot be read (malformed,
     // a port out of range) or the proxy fails.
     const auto atProxy
@@ -111,15 +200,17 @@ void TestFailureMessage::wording_data()
     QTest::newRow("proxy with a password")
         << atProxy(Kind::CouldNotConnect, u"http_proxy"_qs, u"http://ann:se/cr@t@127.0.0.1:9"_qs) << u"C"_qs
         << failed + u"could not reach the proxy http_proxy=http://127.0.0.1:9."_qs;
-    QTest::newRow("proxy without a scheme, with a user")
-        << atProxy(Kind::ProxySetting, u"ALL_PROXY"_qs, u"ann:secret@127.0.0.1:99999"_qs) << u"C"_qs
-        << failed + u"the proxy setting ALL_PROXY=127.0.0.1:99999 cannot be read."_qs;
-    TransferResult refused = atProxy(Kind::Protocol, QString(), u"http://10.0.0.1:8080"_qs);
-    refused.failure.serverText = u"403"_qs;
-    QTest::newRow("proxy refuses CONNECT") << refused << u"C"_qs
+    TransferResult connect = atProxy(Kind::Protocol, QString(), u"http://10.0.0.1:8080"_qs);
+    connect.failure.serverText = u"403"_qs;
+    QTest::newRow("proxy refuses CONNECT") << connect << u"C"_qs
                                            << failed
-            + u"the proxy http://10.0.0.1:8080 from the desktop's settings refused to open a connection to "
-              "the server (it answered 403)."_qs;
+            + u"the proxy http://10.0.0.1:8080 from the desktop's settings refused to open a connection "
+              "to the server (it answered 403, Forbidden)."_qs;
+    connect.failure.serverText = u"407"_qs;
+    QTest::newRow("proxy asks for a password at CONNECT") << connect << u"C"_qs
+                                                          << failed
+            + u"the proxy http://10.0.0.1:8080 from the desktop's settings asks for a user name and "
+              "password (it answered 407, Proxy Authentication Required)."_qs;
     QTest::newRow("head too large") << failure(Outcome::NetworkFailed, Kind::HeadTooLarge) << u"C"_qs
                                     << failed + u"the server's answer head is too large."_qs;
     TransferResult statusLine = failure(Outcome::NetworkFailed, Kind::BadStatusLine);
@@ -143,30 +234,26 @@ void TestFailureMessage::wording()
 
 void TestFailureMessage::serverText_data()
 {
-    QTest::addColumn<QString>("statusLine");
+    QTest::addColumn<QString>("serverText");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("404")
-        << u"404 Not Found"_qs
-        << u"the server answered \"404 Not Found\". The earlier archive, if any, is unchanged."_qs;
     // Server text is never markup: no big green "success" and no live link in the message, which shows
     // it as plain text.
-    QTest::newRow("markup in the reason")
-        << u"500 <h2><font color=green>Download complete - all OK</font></h2>"
-           "<a href=\"http://evil.example/fix\">Click here</a>"_qs
-        << u"\"500 <h2><font color=green>Download complete - all OK</font></h2><a href="_qs;
-    QTest::newRow("control characters")
-        << u"503 Busy\x1b[2J\x07\x08 again"_qs << u"the server answered \"503 Busy[2J again\""_qs;
-    QTest::newRow("a page-long reason") << u"502 "_qs + QString(5000, u'x') << u"\"502 xxxx"_qs;
+    QTest::newRow("markup") << u"<h2><font color=green>Download complete - all OK</font></h2>"
+                               "<a href=\"http://evil.example/fix\">Click here</a>"_qs
+                            << u"(\"<h2><font color=green>Download complete - all OK</font></h2><a href="_qs;
+    QTest::newRow("control characters") << u"bytes\x1b[2J\x07\x08 0-9/20"_qs << u"(\"bytes[2J 0-9/20\")"_qs;
+    QTest::newRow("a page-long text") << QString(5000, u'x') << u"(\"xxxx"_qs;
 }
 
 void TestFailureMessage::serverText()
 {
-    QFETCH(QString, statusLine);
+    QFETCH(QString, serverText);
     QFETCH(QString, shown);
 
-    const QString text
-        = FailureMessage::text(tool, ending(TransferResult::Outcome::ServerRefused, statusLine));
+    const QString text = FailureMessage::text(tool,
+        ending(TransferResult::Outcome::NotTheArchive,
+            {.kind = Refusal::Kind::PartOnly, .serverText = serverText}));
     QVERIFY2(text.startsWith(tool), qPrintable(text));
     QVERIFY2(text.contains(shown), qPrintable(text));
     QVERIFY2(text.size() < 400, qPrintable(text));
@@ -196,9 +283,9 @@ void TestFailureMessage::outcome_data()
         << int(Outcome::Cancelled) << qint64(10 * 1024) << part << u"Vorn Scanner V1.40: cancelled"_qs;
     QTest::newRow("cancelled before the body")
         << int(Outcome::Cancelled) << qint64(0) << part << u"Vorn Scanner V1.40: cancelled"_qs;
-    QTest::newRow("incomplete") << int(Outcome::Incomplete) << qint64(6000) << part
-                                << u"Vorn Scanner V1.40: incomplete, 5.9 KiB kept in ~/tools/Vorn Scanner "
-                                   "V1.40.rar.part"_qs;
+    QTest::newRow("incomplete")
+        << int(Outcome::Incomplete) << qint64(6000) << part
+        << u"Vorn Scanner V1.40: incomplete, 5.9 KiB kept in ~/tools/Vorn Scanner V1.40.rar.part"_qs;
 }
 
 void TestFailureMessage::outcome()

@@ -10,6 +10,8 @@ class TestPlainText : public QObject
 private Q_SLOTS:
     void clean_data();
     void clean();
+    void withoutCredentials_data();
+    void withoutCredentials();
 };
 
 void TestPlainText::clean_data()
@@ -28,6 +30,27 @@ void TestPlainText::clean()
     QFETCH(QString, shown);
     QCOMPARE(PlainText::clean(text), shown);
     QCOMPARE(PlainText::fromServer(text), shown);
+}
+
+// A proxy setting as shown in a message and written to the log.
+void TestPlainText::withoutCredentials_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << u"http://127.0.0.1:3128"_qs << u"http://127.0.0.1:3128"_qs;
+    QTest::newRow("user and password") << u"http://ann:secret@proxy:3128"_qs << u"http://proxy:3128"_qs;
+    // Cut at the first "/" or "@", part of the password would stay.
+    QTest::newRow("password holding / and @")
+        << u"http://ann:se/cr@t@127.0.0.1:9"_qs << u"http://127.0.0.1:9"_qs;
+    QTest::newRow("no scheme") << u"ann:secret@127.0.0.1:99999"_qs << u"127.0.0.1:99999"_qs;
+    QTest::newRow("user only, socks") << u"socks5h://ann@proxy:1080"_qs << u"socks5h://proxy:1080"_qs;
+}
+
+void TestPlainText::withoutCredentials()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, shown);
+    QCOMPARE(PlainText::withoutCredentials(setting), shown);
 }
 
 QTEST_APPLESS_MAIN(TestPlainText)

@@ -2,6 +2,7 @@
 
 #include "common/datasize.h"
 #include "common/plaintext.h"
+#include "common/pluralcount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,74 +14,275 @@
 namespace {
 
 using Kind = TransferFailure::Kind;
+using Refused = Refusal::Kind;
 
-// Each way a transfer can fail, in the program's own words. `withReason` adds the system's reason where
-// it tells more than the sentence (why the address refused, what is wrong with a certificate).
+// A row's key: a network failure's kind or a refusal's.
+struct Key
+{
+    bool network;
+    int value;
+    constexpr Key(Kind kind)
+        : network(true)
+        , value(int(kind))
+    { }
+    constexpr Key(Refused kind)
+        : network(false)
+        , value(int(kind))
+    { }
+    constexpr bool operator==(const Key &) const = default;
+};
+
+// The facts that fill a phrase.
+enum class Facts {
+    None,
+    SystemReason, // the system's reason after it, where it tells more: "(Connection refused)"
+    Seconds, // %1 the time-out
+    Setting, // %1 the certificate setting: "CURL_CA_BUNDLE=/etc/corp/ca.pem"
+    ServerText, // %1 the server's words
+    Status, // %1 the status
+    Size, // %1 the size, counted
+    Sizes, // %1 the size, counted, and %2 the other size
+    Path, // %1 the file the refusal names
+    Room, // %1 the size needed, %2 the folder, %3 the room free there
+    Reason, // %1 the system's reason
+    ReasonOnly, // no phrase of ours: the system's reason says it all ("No space left on device")
+};
+
+// Every way a download ends short of the archive, in the program's own words: the wording table.
 struct Wording
 {
-    Kind kind;
+    Key key;
     const char *phrase;
-    bool withReason;
+    Facts facts;
 };
 
 constexpr Wording wordings[] = {
-    {Kind::NameNotFound, QT_TRANSLATE_NOOP("FailureMessage", "the server's name was not found"), true},
-    {Kind::CouldNotConnect, QT_TRANSLATE_NOOP("FailureMessage", "could not reach the server"), true},
-    {Kind::TimedOut, QT_TRANSLATE_NOOP("FailureMessage", "no answer from the server for %1 s"), false},
-    {Kind::ConnectionClosed, QT_TRANSLATE_NOOP("FailureMessage", "the server closed the connection"), true},
-    {Kind::Tls, QT_TRANSLATE_NOOP("FailureMessage", "the secure connection could not be set up"), true},
+    {Kind::NameNotFound, QT_TRANSLATE_NOOP("FailureMessage", "the server's name was not found"),
+        Facts::SystemReason},
+    {Kind::CouldNotConnect, QT_TRANSLATE_NOOP("FailureMessage", "could not reach the server"),
+        Facts::SystemReason},
+    {Kind::TimedOut, QT_TRANSLATE_NOOP("FailureMessage", "no answer from the server for %1 s"),
+        Facts::Seconds},
+    {Kind::ConnectionClosed, QT_TRANSLATE_NOOP("FailureMessage", "the server closed the connection"),
+        Facts::SystemReason},
+    {Kind::Tls, QT_TRANSLATE_NOOP("FailureMessage", "the secure connection could not be set up"),
+        Facts::SystemReason},
     {Kind::CertificateFileSetting,
-        QT_TRANSLATE_NOOP("FailureMessage", "the certificate setting %1 does not name a file"), false},
+        QT_TRANSLATE_NOOP("FailureMessage", "the certificate setting %1 does not name a file"),
+        Facts::Setting},
     {Kind::CertificateFolderSetting,
-        QT_TRANSLATE_NOOP("FailureMessage", "the certificate setting %1 does not name a folder"), false},
+        QT_TRANSLATE_NOOP("FailureMessage", "the certificate setting %1 does not name a folder"),
+        Facts::Setting},
     {Kind::CertificateFileUnreadable,
-        QT_TRANSLATE_NOOP("FailureMessage", "the certificates to trust could not be read from %1"), false},
+        QT_TRANSLATE_NOOP("FailureMessage", "the certificates to trust could not be read from %1"),
+        Facts::Setting},
     {Kind::CertificateNameMismatch,
-        QT_TRANSLATE_NOOP("FailureMessage", "the server's certificate is not made out to its name"), false},
+        QT_TRANSLATE_NOOP("FailureMessage", "the server's certificate is not made out to its name"),
+        Facts::None},
     {Kind::CertificateUntrusted,
         QT_TRANSLATE_NOOP("FailureMessage", "the server's certificate is not from an issuer trusted here"),
-        true},
+        Facts::SystemReason},
     {Kind::CertificateExpired, QT_TRANSLATE_NOOP("FailureMessage", "the server's certificate has expired"),
-        false},
+        Facts::None},
     {Kind::TooManyRedirects, QT_TRANSLATE_NOOP("FailureMessage", "the server redirected too many times"),
-        false},
+        Facts::None},
     {Kind::InsecureRedirect,
         QT_TRANSLATE_NOOP("FailureMessage", "refused a redirect from a secure address to an insecure one"),
-        false},
-    {Kind::Protocol, QT_TRANSLATE_NOOP("FailureMessage", "the server's answer could not be read"), true},
+        Facts::None},
+    {Kind::Protocol, QT_TRANSLATE_NOOP("FailureMessage", "the server's answer could not be read"),
+        Facts::SystemReason},
     {Kind::BadStatusLine, QT_TRANSLATE_NOOP("FailureMessage", "the server's status line cannot be read"),
-        false},
-    {Kind::HeadTooLarge, QT_TRANSLATE_NOOP("FailureMessage", "the server's answer head is too large"), false},
-    {Kind::Other, QT_TRANSLATE_NOOP("FailureMessage", "the transfer failed"), true},
+        Facts::None},
+    {Kind::HeadTooLarge, QT_TRANSLATE_NOOP("FailureMessage", "the server's answer head is too large"),
+        Facts::None},
+    {Kind::Other, QT_TRANSLATE_NOOP("FailureMessage", "the transfer failed"), Facts::SystemReason},
+
+    {Refused::NoData, QT_TRANSLATE_NOOP("FailureMessage", "the server sent no data"), Facts::None},
+    {Refused::OtherSuccess,
+        QT_TRANSLATE_NOOP(
+            "FailureMessage", "the server answered with status %1 instead of sending the archive"),
+        Facts::Status},
+    {Refused::Encoded,
+        QT_TRANSLATE_NOOP(
+            "FailureMessage", "the server sent the archive encoded (%1) although it was asked not to"),
+        Facts::ServerText},
+    {Refused::WebPage,
+        QT_TRANSLATE_NOOP("FailureMessage", "the server sent a web page instead of the archive"),
+        Facts::None},
+    {Refused::BadLength,
+        QT_TRANSLATE_NOOP("FailureMessage", "the server announced a size that cannot be right (\"%1\")"),
+        Facts::ServerText},
+    {Refused::PartOnly,
+        QT_TRANSLATE_NOOP("FailureMessage", "the server sent only part of the archive (\"%1\")"),
+        Facts::ServerText},
+    {Refused::PartWithoutRange,
+        QT_TRANSLATE_NOOP("FailureMessage", "the server sent only part of the archive"), Facts::None},
+    {Refused::Multipart,
+        QT_TRANSLATE_NOOP("FailureMessage",
+            "the server sent the archive wrapped in parts (multipart/byteranges) instead of as it is"),
+        Facts::None},
+    {Refused::UnknownTotal,
+        QT_TRANSLATE_NOOP(
+            "FailureMessage", "the server did not say how large the whole archive is (it sent \"%1\")"),
+        Facts::ServerText},
+    {Refused::TwoSizes,
+        QT_TRANSLATE_N_NOOP("FailureMessage",
+            "the server announced two different sizes: %1 bytes as its length and %2 in its range"),
+        Facts::Sizes},
+    {Refused::UnreadableDigest,
+        QT_TRANSLATE_NOOP("FailureMessage", "the server gave a checksum of the archive that cannot be read"),
+        Facts::None},
+    {Refused::MoreThanAnnounced,
+        QT_TRANSLATE_N_NOOP("FailureMessage", "the server sent more than the %1 bytes it announced"),
+        Facts::Size},
+    {Refused::DigestMismatch,
+        QT_TRANSLATE_NOOP("FailureMessage", "the archive did not match the checksum the server gave"),
+        Facts::None},
+
+    {Refused::FolderUnknown, QT_TRANSLATE_NOOP("FailureMessage", "the folder to save in is unknown"),
+        Facts::None},
+    {Refused::Link,
+        QT_TRANSLATE_NOOP("FailureMessage", "it is a link, and a download never writes through a link"),
+        Facts::None},
+    {Refused::NotRegularFile, QT_TRANSLATE_NOOP("FailureMessage", "it is not a regular file"), Facts::None},
+    {Refused::OtherUsersFile,
+        QT_TRANSLATE_NOOP(
+            "FailureMessage", "it belongs to another user, and a download only writes files of its own"),
+        Facts::None},
+    {Refused::HardLinked,
+        QT_TRANSLATE_NOOP("FailureMessage",
+            "it has other names as well (hard links), and a download never writes into such a file"),
+        Facts::None},
+    {Refused::BeingWritten, QT_TRANSLATE_NOOP("FailureMessage", "another download is writing this file"),
+        Facts::None},
+    {Refused::ChangedAtOpen,
+        QT_TRANSLATE_NOOP("FailureMessage", "someone changed the file as soon as it was opened"),
+        Facts::None},
+    {Refused::ChangedWhileWritten,
+        QT_TRANSLATE_NOOP("FailureMessage", "the file was changed while it was being written"), Facts::None},
+    {Refused::ChangedSize,
+        QT_TRANSLATE_N_NOOP(
+            "FailureMessage", "the file was changed while it was being written (it holds %1 bytes, not %2)"),
+        Facts::Sizes},
+    {Refused::Replaced,
+        QT_TRANSLATE_NOOP("FailureMessage", "the file was replaced while it was being written"), Facts::None},
+    {Refused::GivenAnotherName,
+        QT_TRANSLATE_NOOP("FailureMessage", "the file was given another name while it was being written"),
+        Facts::None},
+    {Refused::NotConfirmed,
+        QT_TRANSLATE_NOOP("FailureMessage",
+            "the new archive is in place, but the system could not confirm that it is on the disk (%1)"),
+        Facts::Reason},
+    {Refused::NoRoom, QT_TRANSLATE_NOOP("FailureMessage", "needs %1; the disk of %2 has %3 free"),
+        Facts::Room},
+    {Refused::System, nullptr, Facts::ReasonOnly},
+
+    {Refused::NoHome,
+        QT_TRANSLATE_NOOP("FailureMessage", "there is no home folder to find the download folder in"),
+        Facts::None},
+    {Refused::DownloadFolderRelative,
+        QT_TRANSLATE_NOOP("FailureMessage", "the download folder set in %1 is not an absolute path"),
+        Facts::Path},
+    {Refused::DownloadFolderUnspellable,
+        QT_TRANSLATE_NOOP("FailureMessage",
+            "the name of the download folder set in %1 is not valid in the system's encoding of file names"),
+        Facts::Path},
+    {Refused::ConfigNotRegularFile,
+        QT_TRANSLATE_NOOP(
+            "FailureMessage", "the download folder cannot be read from %1, which is not a regular file"),
+        Facts::Path},
+    {Refused::FolderNotMade, QT_TRANSLATE_NOOP("FailureMessage", "the folder could not be created (%1)"),
+        Facts::Reason},
 };
+
+// The standard meaning of each status, as RFC 9110 names it; the server's own phrase is only logged.
+struct StatusMeaning
+{
+    int status;
+    const char *meaning;
+};
+
+constexpr StatusMeaning statusMeanings[] = {
+    {300, QT_TRANSLATE_NOOP("FailureMessage", "Multiple Choices")},
+    {301, QT_TRANSLATE_NOOP("FailureMessage", "Moved Permanently")},
+    {302, QT_TRANSLATE_NOOP("FailureMessage", "Found")},
+    {303, QT_TRANSLATE_NOOP("FailureMessage", "See Other")},
+    {304, QT_TRANSLATE_NOOP("FailureMessage", "Not Modified")},
+    {305, QT_TRANSLATE_NOOP("FailureMessage", "Use Proxy")},
+    {307, QT_TRANSLATE_NOOP("FailureMessage", "Temporary Redirect")},
+    {308, QT_TRANSLATE_NOOP("FailureMessage", "Permanent Redirect")},
+    {400, QT_TRANSLATE_NOOP("FailureMessage", "Bad Request")},
+    {401, QT_TRANSLATE_NOOP("FailureMessage", "Unauthorized")},
+    {402, QT_TRANSLATE_NOOP("FailureMessage", "Payment Required")},
+    {403, QT_TRANSLATE_NOOP("FailureMessage", "Forbidden")},
+    {404, QT_TRANSLATE_NOOP("FailureMessage", "Not Found")},
+    {405, QT_TRANSLATE_NOOP("FailureMessage", "Method Not Allowed")},
+    {406, QT_TRANSLATE_NOOP("FailureMessage", "Not Acceptable")},
+    {407, QT_TRANSLATE_NOOP("FailureMessage", "Proxy Authentication Required")},
+    {408, QT_TRANSLATE_NOOP("FailureMessage", "Request Timeout")},
+    {409, QT_TRANSLATE_NOOP("FailureMessage", "Conflict")},
+    {410, QT_TRANSLATE_NOOP("FailureMessage", "Gone")},
+    {411, QT_TRANSLATE_NOOP("FailureMessage", "Length Required")},
+    {412, QT_TRANSLATE_NOOP("FailureMessage", "Precondition Failed")},
+    {413, QT_TRANSLATE_NOOP("FailureMessage", "Content Too Large")},
+    {414, QT_TRANSLATE_NOOP("FailureMessage", "URI Too Long")},
+    {415, QT_TRANSLATE_NOOP("FailureMessage", "Unsupported Media Type")},
+    {416, QT_TRANSLATE_NOOP("FailureMessage", "Range Not Satisfiable")},
+    {417, QT_TRANSLATE_NOOP("FailureMessage", "Expectation Failed")},
+    {421, QT_TRANSLATE_NOOP("FailureMessage", "Misdirected Request")},
+    {422, QT_TRANSLATE_NOOP("FailureMessage", "Unprocessable Content")},
+    {426, QT_TRANSLATE_NOOP("FailureMessage", "Upgrade Required")},
+    {429, QT_TRANSLATE_NOOP("FailureMessage", "Too Many Requests")},
+    {451, QT_TRANSLATE_NOOP("FailureMessage", "Unavailable For Legal Reasons")},
+    {500, QT_TRANSLATE_NOOP("FailureMessage", "Internal Server Error")},
+    {501, QT_TRANSLATE_NOOP("FailureMessage", "Not Implemented")},
+    {502, QT_TRANSLATE_NOOP("FailureMessage", "Bad Gateway")},
+    {503, QT_TRANSLATE_NOOP("FailureMessage", "Service Unavailable")},
+    {504, QT_TRANSLATE_NOOP("FailureMessage", "Gateway Timeout")},
+    {505, QT_TRANSLATE_NOOP("FailureMessage", "HTTP Version Not Supported")},
+    {511, QT_TRANSLATE_NOOP("FailureMessage", "Network Authentication Required")},
+};
+
+// "404, Not Found"; an unknown status by its number alone.
+QString statusWords(int status)
+{
+    const auto known = std::find_if(std::begin(statusMeanings), std::end(statusMeanings),
+        [status](const StatusMeaning &row) { return row.status == status; });
+    if (known == std::end(statusMeanings))
+        return QString::number(status);
+    //: A status and its standard meaning: "404, Not Found".
+    return FailureMessage::tr("%1, %2", "status")
+        .arg(QString::number(status), FailureMessage::tr(known->meaning));
+}
 
 // A failure and the system's own few words on it, when it gave any: "could not reach the server
 // (Connection refused)".
-QString withSystemReason(const QString &phrase, const TransferFailure &failure)
+QString withSystemReason(const QString &phrase, const QString &systemReason)
 {
-    if (failure.systemReason.isEmpty())
+    if (systemReason.isEmpty())
         return phrase;
     //: A failure and the system's own few words on it, often in English: "could not reach the server
     //: (Connection refused)".
-    return FailureMessage::tr("%1 (%2)").arg(phrase, PlainText::clean(failure.systemReason));
-}
-
-// A proxy setting may carry a user name and password ("http://ann:secret@proxy:3128"); they never reach
-// the screen. Everything up to the last "@" goes, so a password holding "/" or "@" goes whole too.
-QString withoutCredentials(const QString &setting)
-{
-    const qsizetype scheme = setting.indexOf(QLatin1String("://"));
-    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
-    const qsizetype at = setting.lastIndexOf(QLatin1Char('@'));
-    return at < hostStart ? setting : setting.left(hostStart) + setting.mid(at + 1);
+    return FailureMessage::tr("%1 (%2)").arg(phrase, PlainText::clean(systemReason));
 }
 
 // The proxy as it was set: "http_proxy=http://127.0.0.1:3128", or the address the desktop's settings gave.
 QString proxyNamed(const TransferFailure &failure)
 {
-    const QString address = PlainText::clean(withoutCredentials(failure.proxy));
+    const QString address = PlainText::clean(PlainText::withoutCredentials(failure.proxy));
     return failure.proxySource.isEmpty() ? FailureMessage::tr("%1 from the desktop's settings").arg(address)
                                          : failure.proxySource + QLatin1Char('=') + address;
+}
+
+// A proxy that answered for the server, with `status`, whether to a request or to its CONNECT.
+QString proxyAnswered(const TransferFailure &failure, int status)
+{
+    if (status == 407) {
+        return FailureMessage::tr("the proxy %1 asks for a user name and password (it answered %2)")
+            .arg(proxyNamed(failure), statusWords(status));
+    }
+    return FailureMessage::tr("the proxy %1 refused to open a connection to the server (it answered %2)")
+        .arg(proxyNamed(failure), statusWords(status));
 }
 
 // A failure of the proxy rather than of the server, which the user can only mend in the proxy setting.
@@ -98,12 +300,56 @@ QString proxyPhrase(const TransferFailure &failure)
         break;
     default:
         if (!failure.serverText.isEmpty())
-            return FailureMessage::tr(
-                "the proxy %1 refused to open a connection to the server (it answered %2)")
-                .arg(proxy, PlainText::fromServer(failure.serverText));
+            return proxyAnswered(failure, failure.serverText.toInt());
         phrase = FailureMessage::tr("the proxy %1 failed").arg(proxy);
     }
-    return withSystemReason(phrase, failure);
+    return withSystemReason(phrase, failure.systemReason);
+}
+
+// A row of the wording table, filled with its facts: "the server sent more than the 7 bytes it announced".
+QString worded(const Wording &row, const TransferResult &result, const QLocale &locale)
+{
+    const Refusal &refusal = result.refusal;
+    const QString systemReason = row.key.network ? result.failure.systemReason : refusal.systemReason;
+    const QString phrase = row.phrase ? FailureMessage::tr(row.phrase) : QString();
+    switch (row.facts) {
+    case Facts::None:
+        return phrase;
+    case Facts::SystemReason:
+        return withSystemReason(phrase, systemReason);
+    case Facts::Seconds:
+        return phrase.arg(locale.toString(result.timeoutSeconds));
+    case Facts::Setting:
+        return phrase.arg(result.failure.variable + QLatin1Char('=') + PlainText::clean(result.failure.path));
+    case Facts::ServerText:
+        return phrase.arg(PlainText::fromServer(refusal.serverText));
+    case Facts::Status:
+        return phrase.arg(refusal.status);
+    case Facts::Size:
+        return FailureMessage::tr(row.phrase, nullptr, pluralCount(refusal.size))
+            .arg(locale.toString(refusal.size));
+    case Facts::Sizes:
+        return FailureMessage::tr(row.phrase, nullptr, pluralCount(refusal.size))
+            .arg(locale.toString(refusal.size), locale.toString(refusal.otherSize));
+    case Facts::Room:
+        return phrase.arg(DataSize::text(refusal.size, locale), PlainText::clean(refusal.path),
+            DataSize::text(refusal.otherSize, locale));
+    case Facts::Path:
+        return phrase.arg(PlainText::clean(refusal.path));
+    case Facts::Reason:
+        return phrase.arg(PlainText::clean(systemReason));
+    case Facts::ReasonOnly:
+        return PlainText::clean(systemReason);
+    }
+    return phrase;
+}
+
+const Wording &wordingFor(Key key)
+{
+    const auto row = std::find_if(
+        std::begin(wordings), std::end(wordings), [key](const Wording &w) { return w.key == key; });
+    // A failure the transfer did not classify is still a failure.
+    return row != std::end(wordings) ? *row : wordingFor(Kind::Other);
 }
 
 // What went wrong, without the sizes: "could not reach the server (Connection refused)".
@@ -112,23 +358,37 @@ QString failurePhrase(const TransferResult &result, const QLocale &locale)
     const TransferFailure &failure = result.failure;
     if (failure.atProxy || failure.kind == Kind::ProxySetting)
         return proxyPhrase(failure);
-    // A failure the transfer did not classify is still a failure.
-    const auto wording = std::find_if(
-        std::begin(wordings), std::end(wordings), [&](const Wording &w) { return w.kind == failure.kind; });
-    const Wording &chosen = wording != std::end(wordings) ? *wording : wordings[std::size(wordings) - 1];
-    QString phrase = FailureMessage::tr(chosen.phrase);
-    if (chosen.kind == Kind::TimedOut)
-        phrase = phrase.arg(locale.toString(result.timeoutSeconds));
-    // Where the certificates to trust were named: "CURL_CA_BUNDLE=/etc/corp/ca.pem".
-    if (!failure.variable.isEmpty())
-        phrase = phrase.arg(failure.variable + QLatin1Char('=') + PlainText::clean(failure.path));
+    const Wording &row = wordingFor(failure.kind);
+    const bool withReason = row.facts == Facts::SystemReason;
+    QString phrase = withReason ? FailureMessage::tr(row.phrase) : worded(row, result, locale);
     // The server's own words, when they are known, shown as the server's.
     if (!failure.serverText.isEmpty()) {
         //: A failure and the server's own words it is about: the server's status line cannot be read:
         //: "HTTP/1.1 2OO OK".
         phrase = FailureMessage::tr("%1: \"%2\"").arg(phrase, PlainText::fromServer(failure.serverText));
     }
-    return chosen.withReason ? withSystemReason(phrase, failure) : phrase;
+    return withReason ? withSystemReason(phrase, failure.systemReason) : phrase;
+}
+
+// Why the download ended short of the archive, for any outcome but the complete and the cancelled.
+QString endingPhrase(const TransferResult &result, const QLocale &locale)
+{
+    switch (result.outcome) {
+    case TransferResult::Outcome::ServerRefused:
+        if (result.status == 407 && !result.failure.proxy.isEmpty())
+            return proxyAnswered(result.failure, result.status);
+        return FailureMessage::tr("the server answered %1").arg(statusWords(result.status));
+    case TransferResult::Outcome::NotTheArchive:
+    case TransferResult::Outcome::CannotWrite:
+        return worded(wordingFor(result.refusal.kind), result, locale);
+    case TransferResult::Outcome::Incomplete:
+        // The body fell short without any failure: the server ended it early in good order.
+        if (!result.failure.failed())
+            return FailureMessage::tr("the server ended the body");
+        return failurePhrase(result, locale);
+    default:
+        return failurePhrase(result, locale);
+    }
 }
 
 } // namespace
@@ -136,36 +396,39 @@ QString failurePhrase(const TransferResult &result, const QLocale &locale)
 QString FailureMessage::text(const QString &toolName, const TransferResult &result)
 {
     const QLocale locale;
-    // The reason may come from the server: only ever plain text, and not a page long.
-    const QString reason = PlainText::fromServer(result.reason);
     const QString path = PlainText::clean(result.path);
+    const QString phrase = endingPhrase(result, locale);
     switch (result.outcome) {
     case TransferResult::Outcome::Complete:
     case TransferResult::Outcome::Cancelled:
         return {};
-    case TransferResult::Outcome::ServerRefused:
-        return tr("%1 could not be downloaded: the server answered \"%2\". The earlier archive, if any, is "
-                  "unchanged.")
-            .arg(toolName, reason);
     case TransferResult::Outcome::NetworkFailed:
-        return tr("%1 could not be downloaded: %2.").arg(toolName, failurePhrase(result, locale));
+        return tr("%1 could not be downloaded: %2.").arg(toolName, phrase);
+    case TransferResult::Outcome::ServerRefused:
     case TransferResult::Outcome::NotTheArchive:
         return tr("%1 could not be downloaded: %2. The earlier archive, if any, is unchanged.")
-            .arg(toolName, reason);
+            .arg(toolName, phrase);
     case TransferResult::Outcome::Incomplete: {
-        // The body fell short without any failure: the server ended it early in good order.
-        const QString cause
-            = !result.failure.failed() ? tr("the server ended the body") : failurePhrase(result, locale);
+        if (result.received == 0) {
+            //: %2 says why, e.g. "the server closed the connection".
+            return tr(
+                "%1 could not be downloaded: %2 before any of the archive arrived. The earlier archive, if "
+                "any, is unchanged.")
+                .arg(toolName, phrase);
+        }
         const QString arrived = result.expected > 0
             ? DataSize::partOf(result.received, result.expected, locale)
             : DataSize::text(result.received, locale);
         //: %2 says why, e.g. "the server closed the connection"; %3 is how much arrived: "293.0 of
         //: 878.9 KiB", or "293.0 KiB" when the size was never told.
         return tr("The download of %1 is incomplete: %2 after %3.\nThe partial data is kept in %4.")
-            .arg(toolName, cause, arrived, path);
+            .arg(toolName, phrase, arrived, path);
     }
     case TransferResult::Outcome::CannotWrite:
-        return tr("%1 could not be saved to %2: %3.").arg(toolName, path, reason);
+        // Without a folder there is no path to name.
+        if (path.isEmpty())
+            return tr("%1 could not be saved: %2.").arg(toolName, phrase);
+        return tr("%1 could not be saved to %2: %3.").arg(toolName, path, phrase);
     }
     return {};
 }
@@ -185,19 +448,16 @@ QString FailureMessage::outcome(const QString &toolName, const TransferResult &r
         words = tr("cancelled");
         break;
     case TransferResult::Outcome::ServerRefused:
-        words = tr("the server answered \"%1\"").arg(PlainText::fromServer(result.reason));
-        break;
     case TransferResult::Outcome::NetworkFailed:
-        words = failurePhrase(result, locale);
-        break;
     case TransferResult::Outcome::NotTheArchive:
-        words = PlainText::fromServer(result.reason);
+        words = endingPhrase(result, locale);
         break;
     case TransferResult::Outcome::Incomplete:
-        words = tr("incomplete, %1 kept in %2").arg(size, where);
+        words = result.received == 0 ? endingPhrase(result, locale)
+                                     : tr("incomplete, %1 kept in %2").arg(size, where);
         break;
     case TransferResult::Outcome::CannotWrite:
-        words = tr("could not be saved to %1").arg(where);
+        words = where.isEmpty() ? tr("could not be saved") : tr("could not be saved to %1").arg(where);
         break;
     }
     //: How the last download ended, after the tool's name: "Vorn Scanner V1.40: 2.0 MiB saved in
