@@ -119,8 +119,7 @@ struct Answer
 struct Tls
 {
     bool closeNotify = true; // the server ends its answer, which has no length, with close_notify
-    bool offersH2 = false; // the server would agree on HTTP/2 if asked
-    bool onlyH2 = false; // the server agrees on HTTP/2 alone
+    QByteArrayList protocols = {}; // the server would agree on, if asked
     QByteArray variable = "CURL_CA_BUNDLE"; // the one naming `trusted`; the other two are unset
     QString trusted = u"cert"_qs; // the server's, "other", "junk", "fifo"
     QString host = u"127.0.0.1"_qs;
@@ -157,8 +156,7 @@ private Q_SLOTS:
     void networkFailures();
     void proxyFromTheEnvironment_data();
     void proxyFromTheEnvironment();
-    void proxyAnswers_data();
-    void proxyAnswers();
+    void squidsOwnAnswer();
     void cancel();
     void readBufferIsBounded();
     void idleConnectionStaysQuiet();
@@ -198,8 +196,9 @@ void TestInet::requestIsExact()
     QCOMPARE(request.target, someUrl.toLatin1());
     QCOMPARE(request.header("Range"), "bytes=0-"_ba);
     QCOMPARE(request.header("Accept-Encoding"), "identity"_ba);
-    // The desktop's proxy with the user name and password set there.
+    // The desktop's proxy with the user name and password set there; the answer is the server's.
     QCOMPARE(request.header("Proxy-Authorization"), "Basic " + "vorn:pass word"_ba.toBase64());
+    QVERIFY(inet.failure().proxyCredentials && !inet.failure().atProxy);
     // The line end of the header block separates headers; it must never leak into the request.
     QVERIFY(!request.rawHead.contains("\r\n\r\n\r\n"));
     QCOMPARE(request.rawHead.count("Range:"), 1);
@@ -458,6 +457,7 @@ void TestInet::networkFailures()
     QCOMPARE(failure.proxy, proxy.isEmpty() ? QString() : u"http://127.0.0.1:%1"_qs.arg(proxy));
     QCOMPARE(failure.serverText, proxyAnswer);
     QCOMPARE(failure.proxySource, QString());
+    QVERIFY(!failure.proxyCredentials);
     QCOMPARE(inet.statusCode(), 0);
     QVERIFY(inet.readChunk(1024).isEmpty());
 }
@@ -536,49 +536,29 @@ void TestInet::proxyFromTheEnvironment()
     }
 }
 
-void TestInet::proxyAnswers_data()
+// The server is down: squid says so in an answer of its own, which names it as the proxy's. squid runs
+// with a private configuration and no cache, and takes no password: the one in http_proxy is only offered.
+void TestInet::squidsOwnAnswer()
 {
-    QTest::addColumn<ScriptedResponse>("answer"); // the scripted proxy's; status 0: squid's own
-    QTest::addColumn<QByteArray>("credentials"); // in http_proxy: "user:password@"
-    QTest::addColumn<bool>("madeByProxy");
-
-    // The server is down: squid says so in an answer of its own.
-    QTest::newRow("squid's own 503") << R{.status = 0} << QByteArray() << true;
-    QTest::newRow("an answer that does not say") << R{.status = 500} << QByteArray() << false;
-    QTest::newRow("407 to the password sent") << R{.status = 407} << "ann:pass%20word@"_ba << false;
-}
-
-// Who made an answer that came through a proxy, and whether the proxy was given a password.
-void TestInet::proxyAnswers()
-{
-    QFETCH(ScriptedResponse, answer);
-    QFETCH(QByteArray, credentials);
-    QFETCH(bool, madeByProxy);
-
-    QString port = QString::number(m_served->server.port());
+    const QString port = deadPort();
     QProcess squid; // killed and waited for when it goes
-    if (answer.status == 0) {
-        // A private configuration, no cache, passing requests on to a port nothing listens on.
-        port = deadPort();
-        squid.start(u"/usr/sbin/squid"_qs, {u"-N"_qs, u"-f"_qs, u"/dev/stdin"_qs});
-        squid.write("http_port 127.0.0.1:" + port.toLatin1()
-            + "\nhttp_access allow all\ncache deny all\ncache_mem 0 MB\naccess_log none\ncache_log "
-              "/dev/stderr\npid_filename none\npinger_enable off\nvisible_hostname vorn\ndns_nameservers "
-              "127.0.0.1\n");
-        squid.closeWriteChannel();
-        if (!squid.waitForStarted())
-            QSKIP("needs squid (scripts/install-deps)");
-        QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += squid.readAllStandardError()).contains("Accepting HTTP"), 10000);
-    }
-    m_served->server.setResponder(answering(answer));
-    qputenv("http_proxy", "http://" + credentials + "127.0.0.1:" + port.toLatin1());
+    squid.start(u"/usr/sbin/squid"_qs, {u"-N"_qs, u"-f"_qs, u"/dev/stdin"_qs});
+    squid.write("http_port 127.0.0.1:" + port.toLatin1()
+        + "\nhttp_access allow all\ncache deny all\ncache_mem 0 MB\naccess_log none\ncache_log "
+          "/dev/stderr\npid_filename none\npinger_enable off\nvisible_hostname vorn\ndns_nameservers "
+          "127.0.0.1\n");
+    squid.closeWriteChannel();
+    if (!squid.waitForStarted())
+        QSKIP("needs squid (scripts/install-deps)");
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += squid.readAllStandardError()).contains("Accepting HTTP"), 10000);
+    qputenv("http_proxy", "http://ann:pass%20word@127.0.0.1:" + port.toLatin1());
     const auto restore = qScopeGuard([] { qunsetenv("http_proxy"); });
     Inet inet;
     start(inet, u"http://127.0.0.1:%1/tool.rar"_qs.arg(deadPort()));
-    QCOMPARE(inet.statusCode(), answer.status == 0 ? 503 : answer.status);
-    QCOMPARE(inet.failure().atProxy, madeByProxy);
-    QCOMPARE(inet.failure().proxyCredentials, !credentials.isEmpty());
+    QCOMPARE(inet.statusCode(), 503);
+    QVERIFY(inet.failure().atProxy);
+    QVERIFY(inet.failure().proxyCredentials);
 }
 
 void TestInet::cancel()
@@ -656,15 +636,15 @@ void TestInet::tls_data()
 {
     QTest::addColumn<Tls>("tls");
 
-    for (const bool h2 : {false, true}) {
-        const char *suffix = h2 ? ", h2 offered" : "";
-        QTest::addRow("ended with close_notify%s", suffix) << Tls{.offersH2 = h2};
+    for (const QByteArrayList &protocols : {QByteArrayList{}, QByteArrayList{"h2", "http/1.1"}}) {
+        const char *suffix = protocols.isEmpty() ? "" : ", h2 offered";
+        QTest::addRow("ended with close_notify%s", suffix) << Tls{.protocols = protocols};
         // What a cut made on the way looks like: without a length, only close_notify tells the end.
         QTest::addRow("closed without close_notify%s", suffix)
-            << Tls{.closeNotify = false, .offersH2 = h2, .kind = Kind::ConnectionClosed};
+            << Tls{.closeNotify = false, .protocols = protocols, .kind = Kind::ConnectionClosed};
     }
     // Told as such, not as a connection the server closed.
-    QTest::newRow("HTTP/2 only") << Tls{.onlyH2 = true, .kind = Kind::Http2Only};
+    QTest::newRow("HTTP/2 only") << Tls{.protocols = {"h2"}, .kind = Kind::Http2Only};
     QTest::newRow("name does not match")
         << Tls{.host = u"vorn.localhost"_qs, .kind = Kind::CertificateNameMismatch};
     QTest::newRow("issuer not trusted") << Tls{.trusted = u"other"_qs, .kind = Kind::CertificateUntrusted};
@@ -724,11 +704,7 @@ void TestInet::tls()
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificate(QSslCertificate::fromPath(keys.filePath(u"cert"_qs)).value(0));
     configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
-    if (tls.offersH2 || tls.onlyH2) {
-        configuration.setAllowedNextProtocols(tls.onlyH2
-                ? QByteArrayList{QSslConfiguration::ALPNProtocolHTTP2}
-                : QByteArrayList{QSslConfiguration::ALPNProtocolHTTP2, "http/1.1"_ba});
-    }
+    configuration.setAllowedNextProtocols(tls.protocols);
     QSslServer server;
     server.setSslConfiguration(configuration);
     QVERIFY(server.listen(QHostAddress::LocalHost));
