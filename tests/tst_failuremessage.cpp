@@ -118,6 +118,7 @@ void TestFailureMessage::wording_data()
         = [](Refused kind, const QString &text) { return Refusal{.kind = kind, .serverText = text}; };
     const QString userDirs = u"/h/user-dirs.dirs"_qs;
     refused({Refused::NoData}, u"the server sent no data"_qs);
+    refused({Refused::Empty}, u"the archive on the server is empty"_qs);
     refused({.kind = Refused::OtherSuccess, .status = 226},
         u"the server answered with status 226 instead of sending the archive"_qs);
     refused(saying(Refused::Encoded, u"gzip"_qs),
@@ -176,9 +177,11 @@ void TestFailureMessage::wording_data()
     refused({.kind = Refused::FolderNotMade, .systemReason = u"Not a directory"_qs},
         u"the folder could not be created (Not a directory)"_qs, u"/h/file/Downloads"_qs);
     // A status by its number and standard meaning; the server's own phrase is never shown.
-    const auto status = [&](const char *tag, int status, const QString &phrase, const QString &proxy = {}) {
+    const auto status = [&](const char *tag, int status, const QString &phrase, const QString &proxy = {},
+                            const TransferFailure &facts = {}) {
         TransferResult result = ending(Outcome::ServerRefused);
         result.status = status;
+        result.failure = facts;
         result.failure.proxy = proxy;
         result.failure.proxySource = u"http_proxy"_qs;
         row(tag, result, failed + phrase + unchanged);
@@ -190,6 +193,19 @@ void TestFailureMessage::wording_data()
         u"the proxy http_proxy=http://127.0.0.1:3128 asks for a user name and password (it answered "
         "407, Proxy Authentication Required)"_qs,
         u"http://ann:secret@127.0.0.1:3128"_qs);
+    const QString proxy = u"http://127.0.0.1:3128"_qs;
+    status("407 to the password sent", 407,
+        u"the proxy http_proxy=http://127.0.0.1:3128 did not accept the user name and password (it answered "
+        "407, Proxy Authentication Required)"_qs,
+        proxy, {.proxyCredentials = true});
+    // The party that made the answer is named: the proxy where it says so, else neither alone.
+    status("503 the proxy made", 503,
+        u"the proxy http_proxy=http://127.0.0.1:3128 answered 503, Service Unavailable instead of "
+        "the server"_qs,
+        proxy, {.atProxy = true});
+    status("500 through a proxy", 500,
+        u"the answer through the proxy http_proxy=http://127.0.0.1:3128 was 500, Internal Server Error"_qs,
+        proxy);
     // The proxy and the setting it came from are named, whether the setting cannot be read (malformed,
     // a port out of range) or the proxy fails.
     const auto atProxy
@@ -220,6 +236,7 @@ void TestFailureMessage::wording_data()
     row("proxy asks for a password at CONNECT", connect,
         fromDesktop
             + u"asks for a user name and password (it answered 407, Proxy Authentication Required)."_qs);
+    row("HTTP/2 only", failure(Kind::Http2Only), failed + u"the server only speaks HTTP/2."_qs);
     row("head too large", failure(Kind::HeadTooLarge), failed + u"the server's answer head is too large."_qs);
     TransferResult notWeb = failure(Kind::NonWebRedirect);
     notWeb.failure.serverText = u"mailto:\u2026"_qs;

@@ -39,6 +39,13 @@ QList<qint64> readAll(Inet &inet, QByteArray *body = nullptr, const QList<qint64
     return chunks;
 }
 
+// A port that was just free: nothing listens there.
+QString deadPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? QString::number(probe.serverPort()) : QString();
+}
+
 // Lets the events run for a while, as a reader that keeps away does.
 void runEventsFor(int ms)
 {
@@ -112,7 +119,7 @@ struct Answer
 struct Tls
 {
     bool closeNotify = true; // the server ends its answer, which has no length, with close_notify
-    bool offersH2 = false; // the server would agree on HTTP/2 if asked
+    QByteArrayList protocols = {}; // the server would agree on, if asked
     QByteArray variable = "CURL_CA_BUNDLE"; // the one naming `trusted`; the other two are unset
     QString trusted = u"cert"_qs; // the server's, "other", "junk", "fifo"
     QString host = u"127.0.0.1"_qs;
@@ -149,6 +156,7 @@ private Q_SLOTS:
     void networkFailures();
     void proxyFromTheEnvironment_data();
     void proxyFromTheEnvironment();
+    void squidsOwnAnswer();
     void cancel();
     void readBufferIsBounded();
     void idleConnectionStaysQuiet();
@@ -188,8 +196,9 @@ void TestInet::requestIsExact()
     QCOMPARE(request.target, someUrl.toLatin1());
     QCOMPARE(request.header("Range"), "bytes=0-"_ba);
     QCOMPARE(request.header("Accept-Encoding"), "identity"_ba);
-    // The desktop's proxy with the user name and password set there.
+    // The desktop's proxy with the user name and password set there; the answer is the server's.
     QCOMPARE(request.header("Proxy-Authorization"), "Basic " + "vorn:pass word"_ba.toBase64());
+    QVERIFY(inet.failure().proxyCredentials && !inet.failure().atProxy);
     // The line end of the header block separates headers; it must never leak into the request.
     QVERIFY(!request.rawHead.contains("\r\n\r\n\r\n"));
     QCOMPARE(request.rawHead.count("Range:"), 1);
@@ -424,13 +433,9 @@ void TestInet::networkFailures()
     QFETCH(QString, systemReason);
     QFETCH(QString, proxyAnswer);
 
-    // A port that was just free: nothing listens there.
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const QString deadPort = QString::number(probe.serverPort());
-    probe.close();
+    const QString dead = deadPort();
     const auto ports = [&](QString text) {
-        return text.replace(u"{dead}"_qs, deadPort)
+        return text.replace(u"{dead}"_qs, dead)
             .replace(u"{server}"_qs, QString::number(m_served->server.port()));
     };
     proxy = ports(proxy);
@@ -438,7 +443,7 @@ void TestInet::networkFailures()
             ? QNetworkProxy(QNetworkProxy::NoProxy)
             : QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_qs, proxy.toUShort()));
     m_served->server.setResponder([&](const ScriptedRequest &) {
-        return ScriptedResponse::redirect("https://127.0.0.1:" + deadPort.toLatin1() + "/b");
+        return ScriptedResponse::redirect("https://127.0.0.1:" + dead.toLatin1() + "/b");
     });
 
     Inet inet;
@@ -452,6 +457,7 @@ void TestInet::networkFailures()
     QCOMPARE(failure.proxy, proxy.isEmpty() ? QString() : u"http://127.0.0.1:%1"_qs.arg(proxy));
     QCOMPARE(failure.serverText, proxyAnswer);
     QCOMPARE(failure.proxySource, QString());
+    QVERIFY(!failure.proxyCredentials);
     QCOMPARE(inet.statusCode(), 0);
     QVERIFY(inet.readChunk(1024).isEmpty());
 }
@@ -548,6 +554,31 @@ void TestInet::proxyFromTheEnvironment()
     QVERIFY2(!told.contains(u"alice"_qs), qPrintable(told));
 }
 
+// The server is down: squid says so in an answer of its own, which names it as the proxy's. squid runs
+// with a private configuration and no cache, and takes no password: the one in http_proxy is only offered.
+void TestInet::squidsOwnAnswer()
+{
+    const QString port = deadPort();
+    QProcess squid; // killed and waited for when it goes
+    squid.start(u"/usr/sbin/squid"_qs, {u"-N"_qs, u"-f"_qs, u"/dev/stdin"_qs});
+    squid.write("http_port 127.0.0.1:" + port.toLatin1()
+        + "\nhttp_access allow all\ncache deny all\ncache_mem 0 MB\naccess_log none\ncache_log "
+          "/dev/stderr\npid_filename none\npinger_enable off\nvisible_hostname vorn\ndns_nameservers "
+          "127.0.0.1\n");
+    squid.closeWriteChannel();
+    if (!squid.waitForStarted())
+        QSKIP("needs squid (scripts/install-deps)");
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += squid.readAllStandardError()).contains("Accepting HTTP"), 10000);
+    qputenv("http_proxy", "http://ann:pass%20word@127.0.0.1:" + port.toLatin1());
+    const auto restore = qScopeGuard([] { qunsetenv("http_proxy"); });
+    Inet inet;
+    start(inet, u"http://127.0.0.1:%1/tool.rar"_qs.arg(deadPort()));
+    QCOMPARE(inet.statusCode(), 503);
+    QVERIFY(inet.failure().atProxy);
+    QVERIFY(inet.failure().proxyCredentials);
+}
+
 void TestInet::cancel()
 {
     m_served->server.setResponder(answering({.generatedSize = 1 << 20, .stallAfterBodyBytes = 4096}));
@@ -623,13 +654,15 @@ void TestInet::tls_data()
 {
     QTest::addColumn<Tls>("tls");
 
-    for (const bool h2 : {false, true}) {
-        const char *suffix = h2 ? ", h2 offered" : "";
-        QTest::addRow("ended with close_notify%s", suffix) << Tls{.offersH2 = h2};
+    for (const QByteArrayList &protocols : {QByteArrayList{}, QByteArrayList{"h2", "http/1.1"}}) {
+        const char *suffix = protocols.isEmpty() ? "" : ", h2 offered";
+        QTest::addRow("ended with close_notify%s", suffix) << Tls{.protocols = protocols};
         // What a cut made on the way looks like: without a length, only close_notify tells the end.
         QTest::addRow("closed without close_notify%s", suffix)
-            << Tls{.closeNotify = false, .offersH2 = h2, .kind = Kind::ConnectionClosed};
+            << Tls{.closeNotify = false, .protocols = protocols, .kind = Kind::ConnectionClosed};
     }
+    // Told as such, not as a connection the server closed.
+    QTest::newRow("HTTP/2 only") << Tls{.protocols = {"h2"}, .kind = Kind::Http2Only};
     QTest::newRow("name does not match")
         << Tls{.host = u"vorn.localhost"_qs, .kind = Kind::CertificateNameMismatch};
     QTest::newRow("issuer not trusted") << Tls{.trusted = u"other"_qs, .kind = Kind::CertificateUntrusted};
@@ -689,8 +722,7 @@ void TestInet::tls()
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificate(QSslCertificate::fromPath(keys.filePath(u"cert"_qs)).value(0));
     configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
-    if (tls.offersH2)
-        configuration.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP2, "http/1.1"_ba});
+    configuration.setAllowedNextProtocols(tls.protocols);
     QSslServer server;
     server.setSslConfiguration(configuration);
     QVERIFY(server.listen(QHostAddress::LocalHost));
