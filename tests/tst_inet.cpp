@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QNetworkProxyFactory>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
@@ -527,12 +526,7 @@ void TestInet::proxyFromTheEnvironment()
     };
     mirror.setResponder(redirecting("http://vorn.localhost:{server}"));
     m_served->server.setResponder(redirecting("{mirror}"));
-    qputenv("http_proxy", ports(httpProxy));
-    qputenv("no_proxy", "127.0.0.0/8");
-    const auto restore = qScopeGuard([] {
-        qputenv("http_proxy", "");
-        qputenv("no_proxy", "");
-    });
+    const EnvironmentGuard proxy{{"http_proxy", ports(httpProxy)}, {"no_proxy", "127.0.0.0/8"}};
     QNetworkProxyFactory::setUseSystemConfiguration(true); // as the program does
     Inet inet;
     start(inet, QString::fromLatin1(ports(from)));
@@ -570,8 +564,7 @@ void TestInet::squidsOwnAnswer()
         QSKIP("needs squid (scripts/install-deps)");
     QByteArray log;
     QTRY_VERIFY_WITH_TIMEOUT((log += squid.readAllStandardError()).contains("Accepting HTTP"), 10000);
-    qputenv("http_proxy", "http://ann:pass%20word@127.0.0.1:" + port.toLatin1());
-    const auto restore = qScopeGuard([] { qunsetenv("http_proxy"); });
+    const EnvironmentGuard proxy{{"http_proxy", "http://ann:pass%20word@127.0.0.1:" + port.toLatin1()}};
     Inet inet;
     start(inet, u"http://127.0.0.1:%1/tool.rar"_qs.arg(deadPort()));
     QCOMPARE(inet.statusCode(), 503);
@@ -650,6 +643,36 @@ void TestInet::connectWakesOnTheSocket()
     QVERIFY2(timerWakeUps <= requests + 1, qPrintable(QStringLiteral("%1 timer wake-ups").arg(timerWakeUps)));
 }
 
+namespace {
+
+// Made once for every row: the server's certificate for 127.0.0.1 ("cert", and the same expired as
+// "expired"), another one ("other"), a file that holds none ("junk"), a FIFO, and a folder of hashed
+// certificates holding "cert". Empty without openssl.
+QString certificates()
+{
+    static QTemporaryDir keys;
+    static const bool made = [] {
+        QProcess shell;
+        shell.setWorkingDirectory(keys.path());
+        shell.start(u"sh"_qs,
+            {u"-c"_qs,
+                u"printf '[ca]\\ndefault_ca=c\\n[c]\\ndatabase=index\\nserial=serial\\nnew_certs_dir=.\\n"
+                "policy=p\\ndefault_md=sha256\\ncopy_extensions=copy\\nunique_subject=no\\n[p]\\n"
+                "commonName=supplied\\n' >config && : >index && openssl req -new -newkey ec -pkeyopt "
+                "ec_paramgen_curve:prime256v1 -nodes -subj /CN=localhost -addext subjectAltName=IP:127.0.0.1 "
+                "-keyout key -out request && ca='openssl ca -batch -notext -selfsign -rand_serial -config "
+                "config -keyfile key -in request' && $ca -out cert -days 1 && $ca -out expired -startdate "
+                "20200101000000Z -enddate 20200102000000Z && openssl req -x509 -newkey ec -pkeyopt "
+                "ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=other -keyout otherkey -out other "
+                "&& echo no certificate >junk && mkfifo fifo && mkdir certs && cp cert certs/cert.pem && "
+                "openssl rehash certs"_qs});
+        return shell.waitForFinished(60000) && shell.exitCode() == 0;
+    }();
+    return made ? keys.path() : QString();
+}
+
+} // namespace
+
 void TestInet::tls_data()
 {
     QTest::addColumn<Tls>("tls");
@@ -666,7 +689,8 @@ void TestInet::tls_data()
     QTest::newRow("name does not match")
         << Tls{.host = u"vorn.localhost"_qs, .kind = Kind::CertificateNameMismatch};
     QTest::newRow("issuer not trusted") << Tls{.trusted = u"other"_qs, .kind = Kind::CertificateUntrusted};
-    QTest::newRow("expired") << Tls{.expired = true, .kind = Kind::CertificateExpired};
+    QTest::newRow("expired") << Tls{
+        .trusted = u"expired"_qs, .expired = true, .kind = Kind::CertificateExpired};
     QTest::newRow("CA file unreadable")
         << Tls{.trusted = u"junk"_qs, .kind = Kind::CertificateFileUnreadable};
     // Opened on the window's thread, a FIFO would block it for good.
@@ -699,28 +723,13 @@ void TestInet::tls()
 {
     QFETCH(Tls, tls);
 
-    // The server's certificate for 127.0.0.1, expired or not; another one; a file that holds none; a FIFO.
-    QTemporaryDir keys;
-    const QString dates
-        = tls.expired ? u"-startdate 20200101000000Z -enddate 20200102000000Z"_qs : u"-days 1"_qs;
-    const QString script
-        = u"printf '[ca]\\ndefault_ca=c\\n[c]\\ndatabase=index\\nserial=serial\\nnew_certs_dir=.\\n"
-          "policy=p\\ndefault_md=sha256\\ncopy_extensions=copy\\n[p]\\ncommonName=supplied\\n' "
-          ">config && : >index && openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:"
-          "prime256v1 -nodes -subj /CN=localhost -addext subjectAltName=IP:127.0.0.1 -keyout "
-          "key -out request && openssl ca -batch -notext -selfsign -rand_serial -config config "
-          "-keyfile key -in request -out cert %1 && openssl req -x509 -newkey ec -pkeyopt "
-          "ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=other -keyout otherkey -out "
-          "other && echo no certificate >junk && mkfifo fifo && mkdir certs && cp cert certs/cert.pem && "
-          "openssl rehash certs"_qs;
-    QProcess shell;
-    shell.setWorkingDirectory(keys.path());
-    shell.start(u"sh"_qs, {u"-c"_qs, script.arg(dates)});
-    QFile key(keys.filePath(u"key"_qs));
-    if (!shell.waitForFinished(60000) || shell.exitCode() != 0 || !key.open(QIODevice::ReadOnly))
+    const QString keys = certificates();
+    QFile key(keys + u"/key"_qs);
+    if (keys.isEmpty() || !key.open(QIODevice::ReadOnly))
         QSKIP("needs openssl to make certificates");
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(QSslCertificate::fromPath(keys.filePath(u"cert"_qs)).value(0));
+    configuration.setLocalCertificate(
+        QSslCertificate::fromPath(keys + (tls.expired ? u"/expired"_qs : u"/cert"_qs)).value(0));
     configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
     configuration.setAllowedNextProtocols(tls.protocols);
     QSslServer server;
@@ -752,15 +761,10 @@ void TestInet::tls()
         return request.method == "CONNECT" ? R{.tunnel = true} : R::redirect(https.toLatin1());
     });
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    const QString trusted = keys.filePath(tls.trusted);
-    const QByteArrayList variables{"CURL_CA_BUNDLE", "SSL_CERT_FILE", "SSL_CERT_DIR", "https_proxy"};
-    for (const QByteArray &variable : variables)
-        qputenv(variable.constData(), variable == tls.variable ? QFile::encodeName(trusted) : QByteArray());
-    qputenv("https_proxy", tls.viaProxy ? m_served->server.baseUrl() : QByteArray());
-    const auto restore = qScopeGuard([&] {
-        for (const QByteArray &variable : variables)
-            qunsetenv(variable.constData());
-    });
+    const QString trusted = keys + u'/' + tls.trusted;
+    EnvironmentGuard environment{{"https_proxy", tls.viaProxy ? m_served->server.baseUrl() : ""_ba}};
+    for (const char *variable : {"CURL_CA_BUNDLE", "SSL_CERT_FILE", "SSL_CERT_DIR"})
+        environment.set(variable, variable == tls.variable ? QFile::encodeName(trusted) : ""_ba);
 
     Inet inet;
     if (tls.notifiedBefore) {
