@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,13 +36,6 @@ QList<qint64> readAll(Inet &inet, QByteArray *body = nullptr, const QList<qint64
             break;
     }
     return chunks;
-}
-
-// A port that was just free: nothing listens there.
-QString deadPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? QString::number(probe.serverPort()) : QString();
 }
 
 // Lets the events run for a while, as a reader that keeps away does.
@@ -432,7 +424,7 @@ void TestInet::networkFailures()
     QFETCH(QString, systemReason);
     QFETCH(QString, proxyAnswer);
 
-    const QString dead = deadPort();
+    const QString dead = freePort();
     const auto ports = [&](QString text) {
         return text.replace(u"{dead}"_qs, dead)
             .replace(u"{server}"_qs, QString::number(m_served->server.port()));
@@ -552,7 +544,7 @@ void TestInet::proxyFromTheEnvironment()
 // with a private configuration and no cache, and takes no password: the one in http_proxy is only offered.
 void TestInet::squidsOwnAnswer()
 {
-    const QString port = deadPort();
+    const QString port = freePort();
     QProcess squid; // killed and waited for when it goes
     squid.start(u"/usr/sbin/squid"_qs, {u"-N"_qs, u"-f"_qs, u"/dev/stdin"_qs});
     squid.write("http_port 127.0.0.1:" + port.toLatin1()
@@ -566,7 +558,7 @@ void TestInet::squidsOwnAnswer()
     QTRY_VERIFY_WITH_TIMEOUT((log += squid.readAllStandardError()).contains("Accepting HTTP"), 10000);
     const EnvironmentGuard proxy{{"http_proxy", "http://ann:pass%20word@127.0.0.1:" + port.toLatin1()}};
     Inet inet;
-    start(inet, u"http://127.0.0.1:%1/tool.rar"_qs.arg(deadPort()));
+    start(inet, u"http://127.0.0.1:%1/tool.rar"_qs.arg(freePort()));
     QCOMPARE(inet.statusCode(), 503);
     QVERIFY(inet.failure().atProxy);
     QVERIFY(inet.failure().proxyCredentials);
