@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +20,7 @@ namespace {
 
 const QString headerBlock = QStringLiteral("Range: bytes=0-\r\nX-Empty:\r\n");
 const QString someUrl = QStringLiteral("http://downloads.vorn.example/index.php?download=1:a&Itemid=10");
+const QByteArray mirrorUrl = "http://mirror.vorn.example/files/a.rar";
 
 // Pulls the whole body and returns the chunk sizes; the last size repeats.
 QList<qint64> readAll(Inet &inet, QByteArray *body = nullptr, const QList<qint64> &sizes = {1024})
@@ -37,13 +37,6 @@ QList<qint64> readAll(Inet &inet, QByteArray *body = nullptr, const QList<qint64
             break;
     }
     return chunks;
-}
-
-// A port that was just free: nothing listens there.
-QString deadPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? QString::number(probe.serverPort()) : QString();
 }
 
 // Lets the events run for a while, as a reader that keeps away does.
@@ -86,6 +79,12 @@ using R = ScriptedResponse;
 Responder serving(qint64 size)
 {
     return answering(R::generated(size));
+}
+
+// The answer `there` to requests for `target`, and `elsewhere` to every other.
+Responder atTarget(const QByteArray &target, const R &there, const R &elsewhere)
+{
+    return [=](const ScriptedRequest &request) { return request.target == target ? there : elsewhere; };
 }
 
 // The chunks of a body of `size` bytes read 1,024 at a time: full ones, the rest, then an empty one.
@@ -225,10 +224,8 @@ void TestInet::answers_data()
     QTest::newRow("redirect loop") << Answer{
         answering(R::redirect("http://downloads.vorn.example/again")), 0, -1, {0}, 0, Kind::TooManyRedirects};
     // The redirect is not the answer: what failed is the request to the mirror.
-    const Responder mirrorFails = [](const ScriptedRequest &request) {
-        const QByteArray mirror = "http://mirror.vorn.example/files/a.rar";
-        return request.target != mirror ? R::redirect(mirror, 302) : R{.closeWithoutResponse = true};
-    };
+    const Responder mirrorFails
+        = atTarget(mirrorUrl, {.closeWithoutResponse = true}, R::redirect(mirrorUrl, 302));
     QTest::newRow("failure after a redirect") << Answer{mirrorFails, 0, -1, {0}, 0, Kind::ConnectionClosed};
 
     // The idle time-out. What arrived before the server fell silent is still handed over in full chunks.
@@ -251,10 +248,8 @@ void TestInet::answers_data()
     const auto behind = [](const QList<qint64> &sizes) {
         return Answer{serving(1 << 20), 200, 1 << 20, {}, 1 << 20, Kind::None, {}, 2, 200, sizes};
     };
-    QTest::newRow("reader behind, chunks of 1024") << behind({1024});
-    QTest::newRow("reader behind, chunks of 1000") << behind({1000});
-    QTest::newRow("reader behind, chunks of 1023") << behind({1023});
-    QTest::newRow("reader behind, chunks of 3000") << behind({3000});
+    for (const qint64 size : {1024, 1000, 1023, 3000})
+        QTest::addRow("reader behind, chunks of %lld", size) << behind({size});
     QTest::newRow("reader behind, one odd chunk, then 1024") << behind({1000, 1024});
     // A head that never ends is not an answer, however steadily it comes.
     const auto forEver = [](const QByteArray &interim, const QByteArray &headTrickle) {
@@ -386,17 +381,13 @@ void TestInet::followsRedirects()
     QFETCH(QByteArray, locationName);
     QFETCH(bool, chunked);
 
-    const QByteArray finalUrl = "http://mirror.vorn.example/files/a.rar";
-    m_served->server.setResponder([&](const ScriptedRequest &request) {
-        return request.target == finalUrl
-            ? R{.chunked = chunked, .generatedSize = 3000}
-            : R{.status = status, .headers = {{locationName, finalUrl}}, .body = "<a>moved</a>"};
-    });
+    m_served->server.setResponder(atTarget(mirrorUrl, {.chunked = chunked, .generatedSize = 3000},
+        {.status = status, .headers = {{locationName, mirrorUrl}}, .body = "<a>moved</a>"}));
     Inet inet;
     start(inet);
     QCOMPARE(inet.statusCode(), 200);
     QCOMPARE(inet.head().values("location"), QByteArrayList());
-    QCOMPARE(inet.answerUrl(), QUrl(QString::fromLatin1(finalUrl)));
+    QCOMPARE(inet.answerUrl(), QUrl(QString::fromLatin1(mirrorUrl)));
     QCOMPARE(inet.contentLength(), chunked ? -1 : 3000);
     QByteArray body;
     readAll(inet, &body);
@@ -434,7 +425,7 @@ void TestInet::networkFailures()
     QFETCH(QString, systemReason);
     QFETCH(QString, proxyAnswer);
 
-    const QString dead = deadPort();
+    const QString dead = freePort();
     const auto ports = [&](QString text) {
         return text.replace(u"{dead}"_qs, dead)
             .replace(u"{server}"_qs, QString::number(m_served->server.port()));
@@ -554,7 +545,7 @@ void TestInet::proxyFromTheEnvironment()
 // with a private configuration and no cache, and takes no password: the one in http_proxy is only offered.
 void TestInet::squidsOwnAnswer()
 {
-    const QString port = deadPort();
+    const QString port = freePort();
     QProcess squid; // killed and waited for when it goes
     squid.start(u"/usr/sbin/squid"_qs, {u"-N"_qs, u"-f"_qs, u"/dev/stdin"_qs});
     squid.write("http_port 127.0.0.1:" + port.toLatin1()
@@ -568,7 +559,7 @@ void TestInet::squidsOwnAnswer()
     QTRY_VERIFY_WITH_TIMEOUT((log += squid.readAllStandardError()).contains("Accepting HTTP"), 10000);
     const EnvironmentGuard proxy{{"http_proxy", "http://ann:pass%20word@127.0.0.1:" + port.toLatin1()}};
     Inet inet;
-    start(inet, u"http://127.0.0.1:%1/tool.rar"_qs.arg(deadPort()));
+    start(inet, u"http://127.0.0.1:%1/tool.rar"_qs.arg(freePort()));
     QCOMPARE(inet.statusCode(), 503);
     QVERIFY(inet.failure().atProxy);
     QVERIFY(inet.failure().proxyCredentials);
@@ -604,11 +595,8 @@ void TestInet::cancel()
 void TestInet::cancelWhileTheProxyScriptComes()
 {
     const QByteArray script = "function FindProxyForURL(url, host) { return 'DIRECT'; }";
-    m_served->server.setResponder([&](const ScriptedRequest &request) {
-        return request.target == "/a.pac"
-            ? R{.body = script, .splits = {script.size()}, .splitIntervalMs = 5000}
-            : R::generated(10);
-    });
+    m_served->server.setResponder(atTarget(
+        "/a.pac", {.body = script, .splits = {script.size()}, .splitIntervalMs = 5000}, R::generated(10)));
     QVERIFY(QDir::home().mkpath(u".config/glib-2.0/settings"_qs));
     QVERIFY(writeFile(QDir::home().filePath(u".config/glib-2.0/settings/keyfile"_qs),
         "[system/proxy]\nmode='auto'\nignore-hosts=@as []\nautoconfig-url='" + m_served->server.baseUrl()
